@@ -1,0 +1,15 @@
+#pragma once
+#include "core/game_state.h"
+
+namespace platform {
+class Services;
+}
+
+namespace core {
+
+// Launches a counter-missile when the fire key was read, then runs the first blast step.
+void launchIfRequested(GameState& game, platform::Services& io);
+// Adds one ring; at full size clears the blast and destroys the lowest row in reach.
+void blastStep(GameState& game, platform::Services& io);
+
+}  // namespace core

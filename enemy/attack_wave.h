@@ -1,0 +1,14 @@
+#pragma once
+#include "core/game_state.h"
+
+namespace platform {
+class Services;
+}
+
+namespace enemy {
+
+// Lays out the twelve wave rows and sets enemiesPending; needs the cities' x and a seeded
+// random generator.
+void setUpAttackWave(core::GameState& game, platform::Services& io);
+
+}  // namespace enemy

@@ -1,0 +1,15 @@
+#pragma once
+#include "core/game_state.h"
+#include "core/outcome.h"
+
+namespace platform {
+class Services;
+}
+
+namespace enemy {
+
+// The enemy's share of every main-loop iteration: the delay, the pass over the rows, the
+// victory test, the split or the launch cadence.
+core::Outcome enemyStep(core::GameState& game, platform::Services& io);
+
+}  // namespace enemy

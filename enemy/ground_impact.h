@@ -1,0 +1,15 @@
+#pragma once
+#include "core/game_state.h"
+#include "core/outcome.h"
+
+namespace platform {
+class Services;
+}
+
+namespace enemy {
+
+// The row has reached the ground: the sounded blast, the city lost, the trail wiped, the row
+// cleared. Continue while a city stands, else Defeat.
+core::Outcome groundImpact(core::GameState& game, platform::Services& io, int row);
+
+}  // namespace enemy

@@ -1,0 +1,9 @@
+#pragma once
+#include "core/game_state.h"
+
+namespace enemy {
+
+// Fills rows 12..15 with the four children of splitParent and sets splitState to SplitUsed.
+void splitWarhead(core::GameState& game);
+
+}  // namespace enemy

@@ -1,0 +1,76 @@
+#pragma once
+// The headless host: no window, a virtual clock that sleeping and pacing advance instead of
+// waiting, the sound queue drained by that clock, a virtual time of day, keys put in by the
+// caller. Deterministic: the same calls give the same results on every machine.
+
+#include <cstdint>
+
+#include "platform/host.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/speaker.h"
+
+namespace platform {
+
+class HeadlessHost;
+
+// Drives a headless run (the script runner, tests). All calls on the game thread.
+class HeadlessDriver {
+ public:
+  // At the head of every main-loop iteration.
+  virtual void atMainLoopHead(HeadlessHost& host) = 0;
+  // The program waits for a key and the buffer is empty: push keys, let time pass with
+  // advanceTo, or throw (ProgramExit) to end the run. Returning with neither is an error.
+  virtual void atKeyWait(HeadlessHost& host) = 0;
+  // After every advance of the virtual clock.
+  virtual void afterTimePassed(HeadlessHost& host) = 0;
+
+ protected:
+  ~HeadlessDriver() = default;
+};
+
+// Thrown when the program waits for a key, the buffer is empty and no driver gives one.
+struct HeadlessStall {};
+
+class HeadlessHost final : public Host {
+ public:
+  static constexpr int kSpeakerFrameRate = 48000;
+
+  HeadlessHost() = default;
+
+  void setDriver(HeadlessDriver* driver) { driver_ = driver; }
+  // The time of day at this moment of the virtual clock (default 12:00:00.00 at the start).
+  void setTimeOfDay(TimeOfDay time);
+  // Puts one key into the buffer as a key press would (dropped when the buffer is full).
+  bool pushKey(Key key);
+  // Lets virtual time pass up to `ns`, draining the sound queue (no-op if not later).
+  void advanceTo(std::int64_t ns);
+  // True while the program waits for a key with the buffer empty.
+  bool waitingForKey() const { return waitingForKey_; }
+  // Number of presents that showed a changed picture.
+  std::uint64_t presents() const { return presents_; }
+  const Screen* screen() const { return screen_; }
+  Speaker* speaker() const { return speaker_; }
+
+  // Host
+  void connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) override;
+  void disconnect() override;
+  std::int64_t nowNs() override { return nowNs_; }
+  TimeOfDay timeOfDay() override;
+  void present() override;
+  void waitUntil(std::int64_t deadlineNs, Wake wake) override;
+  void atMainLoopHead() override;
+
+ private:
+  HeadlessDriver* driver_ = nullptr;
+  KeyboardBuffer* keys_ = nullptr;
+  Speaker* speaker_ = nullptr;
+  const Screen* screen_ = nullptr;
+  std::int64_t nowNs_ = 0;
+  std::int64_t timeOfDayBaseNs_ = 12LL * 3600 * 1000000000LL;  // time of day at nowNs_ == 0
+  std::int64_t speakerFrames_ = 0;
+  std::uint64_t presents_ = 0;
+  std::uint64_t lastRevision_ = ~0ULL;
+  bool waitingForKey_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+#include "core/game_state.h"
+
+namespace platform {
+class Services;
+}
+
+namespace screens {
+
+// The story page with the choice of antiMissilePower (keys 3..9), then the controls page and
+// any key.
+void briefing(core::GameState& game, platform::Services& io);
+
+}  // namespace screens

@@ -1,0 +1,17 @@
+#pragma once
+#include "core/game_state.h"
+
+namespace platform {
+class Services;
+}
+
+namespace screens {
+
+// After a defeat: score, best score, "ANOTHER GAME"; returns for a new game (Y), ends the
+// program (N).
+void defeatScreen(core::GameState& game, platform::Services& io);
+// After a victory: bonus, survivors, enemy power lowered, "ANOTHER ONE", "CHANGER POWER";
+// returns for a new game (after the briefing when asked), ends the program on N.
+void victoryScreen(core::GameState& game, platform::Services& io);
+
+}  // namespace screens

@@ -1,0 +1,14 @@
+#pragma once
+#include "core/game_state.h"
+
+namespace platform {
+class Services;
+}
+
+namespace screens {
+
+// The loop over games: newGame, then the end screen of its outcome, then the next game. The
+// call stack is the same at every new game. Leaves only by ProgramExit or FatalError.
+[[noreturn]] void playGames(core::GameState& game, platform::Services& io);
+
+}  // namespace screens

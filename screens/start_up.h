@@ -1,0 +1,16 @@
+#pragma once
+#include "core/game_state.h"
+
+namespace platform {
+class Services;
+}
+
+namespace screens {
+
+// Makes the colour adapter the display, underline cursor, text mode, 40 columns.
+void colourDisplaySetUp(platform::Services& io);
+// The program from its start: set-up, title, main menu, briefing, then the games; it leaves
+// only by ProgramExit (endProgram) or a FatalError.
+[[noreturn]] void startUp(core::GameState& game, platform::Services& io);
+
+}  // namespace screens
