@@ -1,0 +1,66 @@
+// The player's controls: one key per aiming iteration, and the cursor picture that follows it.
+
+#include <string_view>
+
+#include "core/main_loop.h"
+#include "core/pixel.h"
+#include "platform/services.h"
+
+namespace core {
+
+namespace {
+
+// Up, down, right and left arrive as the scan-code characters of the arrows; typed capitals
+// do the same (the small letters are not in the map). Then Esc, which fires.
+constexpr std::string_view kKeyMap = "HPMK\x1b";
+
+constexpr float kCursorStep = 10;
+constexpr float kCursorLeftMost = 5;
+constexpr float kCursorRightMost = 298;
+constexpr float kCursorTopMost = 1;
+constexpr float kCursorBottomMost = 150;
+
+}  // namespace
+
+void readControls(GameState& game, platform::Services& io) {
+  const platform::KeyString key = io.keyboard.pollKey();
+  if (key.empty()) return;
+  // Keys typed ahead are lost: one key moves the cursor one step, however fast keys come.
+  while (!io.keyboard.pollKey().empty()) {
+  }
+
+  switch (kKeyMap.find(key.last())) {
+    case 0:
+      game.nextCursorY = game.nextCursorY - kCursorStep;
+      if (game.nextCursorY < kCursorTopMost) game.nextCursorY = kCursorTopMost;
+      break;
+    case 1:
+      game.nextCursorY = game.nextCursorY + kCursorStep;
+      if (game.nextCursorY > kCursorBottomMost) game.nextCursorY = kCursorBottomMost;
+      break;
+    case 2:
+      game.nextCursorX = game.nextCursorX + kCursorStep;
+      if (game.nextCursorX > kCursorRightMost) game.nextCursorX = kCursorRightMost;
+      break;
+    case 3:
+      game.nextCursorX = game.nextCursorX - kCursorStep;
+      if (game.nextCursorX < kCursorLeftMost) game.nextCursorX = kCursorLeftMost;
+      break;
+    case 4:
+      game.fireRequested = 1;
+      break;
+    default:  // any other key: read, buffer emptied, nothing else
+      break;
+  }
+}
+
+void redrawCursor(GameState& game, platform::Services& io) {
+  // Runs in every aiming iteration, also when the position is unchanged: the two placements
+  // at one spot then leave the picture as it was.
+  io.screen.putImageXor(game.cursorImage, toPixel(game.cursorX), toPixel(game.cursorY));
+  io.screen.putImageXor(game.cursorImage, toPixel(game.nextCursorX), toPixel(game.nextCursorY));
+  game.cursorX = game.nextCursorX;
+  game.cursorY = game.nextCursorY;
+}
+
+}  // namespace core
