@@ -57,10 +57,31 @@ class Speaker {
   int currentFrequency() const;
 
  private:
+  bool startNext();
+  void finishCurrent();
+  void markDone(std::uint32_t sequence);
+  void publish();
+  std::int64_t framesFor(std::int64_t units, std::int64_t carry) const;
+
   SoundQueue& queue_;
   int frameRate_ = 48000;
   SpeakerObserver* observer_ = nullptr;
-  // Consumer state; see speaker.cpp.
+
+  // Consumer state, touched only by the thread that advances the speaker.
+  SoundEntry current_{};
+  bool sounding_ = false;
+  std::int64_t framesLeft_ = 0;  // of the sounding entry
+  std::int64_t carry_ = 0;       // the fraction of a frame carried, in 1/5826 frames
+  std::int64_t position_ = 0;
+  std::uint32_t done_ = 0;
+
+  // Published for the other threads. doneThrough_: every entry up to this sequence has
+  // finished or been dropped. remaining_: the frames left of the sounding entry (bits 16 and
+  // up) with the carry (bits 0..15) as one value, so that estimates see a consistent pair.
+  std::atomic<std::uint32_t> doneThrough_{0};
+  std::atomic<std::uint64_t> remaining_{0};
+  std::atomic<std::int64_t> positionFrames_{0};
+  std::atomic<int> frequencyHz_{0};
 };
 
 }  // namespace platform
