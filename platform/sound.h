@@ -45,6 +45,14 @@ class Sound final : public BellSink {
   void ringBell() override;
 
  private:
+  class TunePlayer;
+
+  // Waits as the play mode asks (foreground: until the speaker is idle; background: while the
+  // queue is full), then queues the entry and tells the observer.
+  void queueEntry(int frequencyHz, int durationUnits);
+  template <typename Busy, typename Estimate>
+  void waitWhile(Busy busy, Estimate estimateFrames);
+
   Host& host_;
   SoundQueue& queue_;
   Speaker& speaker_;
