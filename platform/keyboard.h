@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/key_string.h"
+#include "platform/keyboard_buffer.h"
 
 namespace platform {
 
@@ -34,6 +35,9 @@ class Keyboard {
   std::int16_t readNumber(std::string_view prompt);
 
  private:
+  // Blocks in the host until the buffer holds a key, then takes it.
+  Key nextKey();
+
   Host& host_;
   KeyboardBuffer& buffer_;
   Screen& screen_;
