@@ -51,13 +51,16 @@ class System {
 
  private:
   void paceFrame();
+  // Text mode, 80 columns, colour switch 0: the display as the program found it.
+  void restoreStartUpDisplay();
 
   Host& host_;
   Screen& screen_;
   Sound& sound_;
   RandomGenerator random_{};
   std::uint64_t iterations_ = 0;
-  std::int64_t nextFrameNs_ = -1;
+  std::int64_t gridBaseNs_ = 0;  // the pacing grid: frame k is due at base + k / 60 s
+  std::int64_t gridFrame_ = -1;  // the frame last waited for; -1 before the first
   bool colourDisplaySelected_ = false;
   bool displayRecordChanged_ = false;
 };
