@@ -42,7 +42,8 @@ class HeadlessHost final : public Host {
   void setTimeOfDay(TimeOfDay time);
   // Puts one key into the buffer as a key press would (dropped when the buffer is full).
   bool pushKey(Key key);
-  // Lets virtual time pass up to `ns`, draining the sound queue (no-op if not later).
+  // Lets virtual time pass up to `ns` (the clock stays if `ns` is not later) and plays the
+  // sound queue up to the clock, always advancing the speaker, by no frames if need be.
   void advanceTo(std::int64_t ns);
   // True while the program waits for a key with the buffer empty.
   bool waitingForKey() const { return waitingForKey_; }

@@ -1,0 +1,116 @@
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1000000000;
+constexpr std::int64_t kNsPerHundredth = 10000000;
+constexpr std::int64_t kNsPerDay = 24LL * 3600 * kNsPerSecond;
+
+// Speaker frames played by virtual time `ns`: floor(ns * rate / 1e9) without overflow.
+std::int64_t framesAt(std::int64_t ns) {
+  const std::int64_t rate = HeadlessHost::kSpeakerFrameRate;
+  return ns / kNsPerSecond * rate + ns % kNsPerSecond * rate / kNsPerSecond;
+}
+
+// Plays nothing anywhere: the headless speaker only keeps time.
+class NullSink final : public SpeakerSink {
+ public:
+  void run(int, int) override {}
+};
+
+// Clears the waiting flag however the driver leaves.
+class WaitingForKey {
+ public:
+  explicit WaitingForKey(bool& flag) : flag_(flag) { flag_ = true; }
+  ~WaitingForKey() { flag_ = false; }
+  WaitingForKey(const WaitingForKey&) = delete;
+  WaitingForKey& operator=(const WaitingForKey&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void HeadlessHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) {
+  keys_ = &keys;
+  speaker_ = &speaker;
+  screen_ = &screen;
+  speaker.setFrameRate(kSpeakerFrameRate);
+  speakerFrames_ = framesAt(nowNs_);
+}
+
+void HeadlessHost::disconnect() {
+  keys_ = nullptr;
+  speaker_ = nullptr;
+  screen_ = nullptr;
+}
+
+TimeOfDay HeadlessHost::timeOfDay() {
+  std::int64_t ns = (timeOfDayBaseNs_ + nowNs_) % kNsPerDay;
+  if (ns < 0) ns += kNsPerDay;
+  const std::int64_t hundredths = ns / kNsPerHundredth;
+  return TimeOfDay{static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
+                   static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+}
+
+void HeadlessHost::setTimeOfDay(TimeOfDay time) {
+  const std::int64_t hundredths =
+      ((time.hours * 60LL + time.minutes) * 60 + time.seconds) * 100 + time.hundredths;
+  timeOfDayBaseNs_ = hundredths * kNsPerHundredth - nowNs_;
+}
+
+bool HeadlessHost::pushKey(Key key) { return keys_ != nullptr && keys_->push(key); }
+
+void HeadlessHost::advanceTo(std::int64_t ns) {
+  nowNs_ = std::max(nowNs_, ns);
+  if (speaker_ == nullptr) return;
+  NullSink sink;
+  const std::int64_t target = framesAt(nowNs_);
+  // Always at least one call, even for no frames: it honours a flush and starts an entry.
+  do {
+    const auto frames = static_cast<int>(
+        std::min<std::int64_t>(target - speakerFrames_, std::numeric_limits<int>::max()));
+    speaker_->advance(frames, sink);
+    speakerFrames_ += frames;
+  } while (speakerFrames_ < target);
+}
+
+void HeadlessHost::present() {
+  if (screen_ == nullptr || screen_->revision() == lastRevision_) return;
+  lastRevision_ = screen_->revision();
+  ++presents_;
+}
+
+void HeadlessHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
+  const bool keyWaiting = keys_ != nullptr && !keys_->empty();
+  if (wake == Wake::Key && keyWaiting) return;
+  if (deadlineNs == kNoDeadline) {
+    // A wait for a key: only the driver can end it, with a key or with time passing.
+    while (keys_ == nullptr || keys_->empty()) {
+      if (driver_ == nullptr) throw HeadlessStall{};
+      const std::int64_t before = nowNs_;
+      {
+        WaitingForKey waiting(waitingForKey_);
+        driver_->atKeyWait(*this);
+      }
+      if ((keys_ == nullptr || keys_->empty()) && nowNs_ == before) throw HeadlessStall{};
+    }
+    return;
+  }
+  advanceTo(deadlineNs);
+  if (driver_ != nullptr) driver_->afterTimePassed(*this);
+}
+
+void HeadlessHost::atMainLoopHead() {
+  if (driver_ != nullptr) driver_->atMainLoopHead(*this);
+}
+
+}  // namespace platform
