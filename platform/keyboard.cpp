@@ -17,11 +17,17 @@ KeyString Keyboard::pollKey() {
   return KeyString::of(key);
 }
 
-KeyString Keyboard::waitForKey() { return KeyString::of(nextKey()); }
+KeyString Keyboard::waitForKey() {
+  return KeyString::of(nextKey());
+}
 
-std::uint8_t Keyboard::waitKey() { return nextKey().character; }
+std::uint8_t Keyboard::waitKey() {
+  return nextKey().character;
+}
 
-void Keyboard::flushKeyboard() { buffer_.clear(); }
+void Keyboard::flushKeyboard() {
+  buffer_.clear();
+}
 
 Key Keyboard::nextKey() {
   if (buffer_.empty()) {

@@ -12,7 +12,9 @@ namespace {
 constexpr TypedNumber kNotANumber{TypedNumberStatus::NotANumber, 0};
 constexpr TypedNumber kOverflow{TypedNumberStatus::Overflow, 0};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Exponents beyond this decide the outcome on their own (overflow or zero).
 constexpr long kExponentLimit = 100000;
@@ -38,8 +40,8 @@ TypedNumber parseTypedNumber(std::string_view line) {
   // the decimal magnitude can be judged before converting.
   const std::size_t mantissaStart = pos;
   int digits = 0;
-  int integerDigits = 0;       // significant digits before the point
-  int zerosAfterPoint = 0;     // leading zeros after the point before the first significant one
+  int integerDigits = 0;    // significant digits before the point
+  int zerosAfterPoint = 0;  // leading zeros after the point before the first significant one
   bool seenPoint = false;
   bool seenSignificant = false;
   for (; pos < line.size(); ++pos) {
@@ -78,7 +80,7 @@ TypedNumber parseTypedNumber(std::string_view line) {
 
   // The value lies in [10^(magnitude - 1), 10^magnitude).
   const long magnitude = (integerDigits > 0 ? integerDigits : -zerosAfterPoint) + exponent;
-  if (magnitude > 5) return kOverflow;    // 100000 or more
+  if (magnitude > 5) return kOverflow;       // 100000 or more
   if (magnitude < -1) return TypedNumber{};  // below 0.01: rounds to 0
 
   // Now the value is moderate; convert the text itself for correct rounding, with D made E.

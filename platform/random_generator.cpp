@@ -5,7 +5,7 @@ namespace platform {
 namespace {
 constexpr std::uint32_t kMultiplier = 214013;
 constexpr std::uint32_t kIncrement = 1744579;
-constexpr std::uint32_t kStateMask = 0xFFFFFF;  // 24 bits
+constexpr std::uint32_t kStateMask = 0xFFFFFF;     // 24 bits
 constexpr float kStateScale = 1.0f / 16777216.0f;  // 2^-24: the quotient is exact in single
 }  // namespace
 

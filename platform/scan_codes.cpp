@@ -27,12 +27,17 @@ constexpr std::array<KeyRow, 5> kRows = {{
 
 std::uint8_t forCharacter(std::uint8_t character) {
   switch (character) {
-    case 8: return kBackspace;
-    case 9: return kTab;
+    case 8:
+      return kBackspace;
+    case 9:
+      return kTab;
     case 10:
-    case 13: return kEnter;
-    case 27: return kEsc;
-    default: break;
+    case 13:
+      return kEnter;
+    case 27:
+      return kEsc;
+    default:
+      break;
   }
   if (character >= 1 && character <= 26) {  // Ctrl with a letter types 1..26
     return forCharacter(static_cast<std::uint8_t>('a' + character - 1));

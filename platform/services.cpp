@@ -11,6 +11,8 @@ Services::Services(Host& host)
   screen.setBellSink(&sound);
 }
 
-Services::~Services() { host_.disconnect(); }
+Services::~Services() {
+  host_.disconnect();
+}
 
 }  // namespace platform

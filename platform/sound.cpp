@@ -64,9 +64,13 @@ void Sound::playTune(std::string_view music) {
   interpretTune(music, tune_, player);
 }
 
-void Sound::silence() { queue_.requestFlush(); }
+void Sound::silence() {
+  queue_.requestFlush();
+}
 
-void Sound::ringBell() { tone(800, 4.0f); }
+void Sound::ringBell() {
+  tone(800, 4.0f);
+}
 
 void Sound::queueEntry(int frequencyHz, int durationUnits) {
   if (tune_.background) {

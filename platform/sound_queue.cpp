@@ -24,7 +24,9 @@ bool SoundQueue::hasSpace() const {
   return write - read < static_cast<std::uint32_t>(kCapacity);
 }
 
-std::uint32_t SoundQueue::lastPushed() const { return writeIndex_.load(std::memory_order_acquire); }
+std::uint32_t SoundQueue::lastPushed() const {
+  return writeIndex_.load(std::memory_order_acquire);
+}
 
 bool SoundQueue::pop(SoundEntry& entry) {
   // The flush mark is read before the write index: every entry it covers has been published

@@ -10,11 +10,15 @@ namespace {
 constexpr std::int64_t kUnitsPerTenSeconds = 5826;
 
 // Sequence numbers wrap after 2^32; their signed difference keeps the order across the wrap.
-bool isLater(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+bool isLater(std::uint32_t a, std::uint32_t b) {
+  return static_cast<std::int32_t>(a - b) > 0;
+}
 
 }  // namespace
 
-void Speaker::setFrameRate(int framesPerSecond) { frameRate_ = framesPerSecond; }
+void Speaker::setFrameRate(int framesPerSecond) {
+  frameRate_ = framesPerSecond;
+}
 
 std::int64_t Speaker::framesFor(std::int64_t units, std::int64_t carry) const {
   return (units * frameRate_ * 10 + carry) / kUnitsPerTenSeconds;
@@ -104,6 +108,8 @@ std::int64_t Speaker::framesUntilNextStart() const {
   return static_cast<std::int64_t>(remaining_.load(std::memory_order_acquire) >> 16);
 }
 
-int Speaker::currentFrequency() const { return frequencyHz_.load(std::memory_order_relaxed); }
+int Speaker::currentFrequency() const {
+  return frequencyHz_.load(std::memory_order_relaxed);
+}
 
 }  // namespace platform

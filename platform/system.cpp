@@ -21,7 +21,9 @@ constexpr std::int64_t kNsPerMillisecond = 1000000;
 System::System(Host& host, Screen& screen, Sound& sound)
     : host_(host), screen_(screen), sound_(sound) {}
 
-float System::random() { return random_.next(); }
+float System::random() {
+  return random_.next();
+}
 
 void System::seedRandom(int n) {
   if (n < -32768 || n > 32767) illegalFunctionCall(ServiceGroup::System, kSeedOperation);
@@ -36,7 +38,9 @@ int System::clockSeconds() {
 
 // The system's record on this machine already names the colour adapter, so selecting it
 // changes nothing there; the flag stays for the report of a fatal error.
-void System::selectColourDisplay() { colourDisplaySelected_ = true; }
+void System::selectColourDisplay() {
+  colourDisplaySelected_ = true;
+}
 
 void System::restoreStartUpDisplay() {
   screen_.setScreenMode(0, 0);
@@ -46,8 +50,8 @@ void System::restoreStartUpDisplay() {
 void System::endProgram() {
   screen_.printText("", LineEnd::End);
   sound_.silence();
-  const bool inStartUpMode = screen_.mode() == ScreenMode::Text && screen_.width() == 80 &&
-                             screen_.colourSwitch() == 0;
+  const bool inStartUpMode =
+      screen_.mode() == ScreenMode::Text && screen_.width() == 80 && screen_.colourSwitch() == 0;
   if (displayRecordChanged_ || !inStartUpMode) restoreStartUpDisplay();
   screen_.setCursorShape(1, 6, 7);
   host_.present();
@@ -65,8 +69,8 @@ void System::reportFatalError(const FatalError& error) {
 
   char line[160];
   const int length = std::snprintf(line, sizeof line, "%s at address %s", error.message(), place);
-  host_.writeErrorLine(std::string_view(line, static_cast<std::size_t>(
-                                                  std::clamp(length, 0, int{sizeof line} - 1))));
+  host_.writeErrorLine(std::string_view(
+      line, static_cast<std::size_t>(std::clamp(length, 0, int{sizeof line} - 1))));
   sound_.silence();
   // The display stays as it is, so that the report can be read, unless the record was changed.
   if (displayRecordChanged_) restoreStartUpDisplay();
@@ -74,14 +78,18 @@ void System::reportFatalError(const FatalError& error) {
   host_.present();
 }
 
-void System::mainLoopHead() { host_.atMainLoopHead(); }
+void System::mainLoopHead() {
+  host_.atMainLoopHead();
+}
 
 void System::endIteration() {
   ++iterations_;
   paceFrame();
 }
 
-void System::presentFrame() { paceFrame(); }
+void System::presentFrame() {
+  paceFrame();
+}
 
 void System::pause(int milliseconds) {
   host_.present();

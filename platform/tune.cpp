@@ -24,8 +24,12 @@ constexpr std::array<int, 7> kLetterSemitone = {9, 11, 0, 2, 4, 5, 7};
 constexpr int kTempoQuartersPerMinute = 120;
 constexpr int kNoteUnitsScale = 139776;  // a note lasts this / (tempo * length) units
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Reads the decimal number at `pos` (advancing past it); -1 when no digit is there. Values
 // too large for any command saturate, so that they fail the range check.
@@ -49,7 +53,9 @@ int noteFrequency(int semitone, int octave) {
   return (top + (1 << (shift - 1))) >> shift;  // rounded half up
 }
 
-int noteUnits(int length) { return kNoteUnitsScale / (kTempoQuartersPerMinute * length); }
+int noteUnits(int length) {
+  return kNoteUnitsScale / (kTempoQuartersPerMinute * length);
+}
 
 void interpretTune(std::string_view music, TuneState& state, TuneSink& sink) {
   std::size_t pos = 0;

@@ -67,7 +67,9 @@ void HeadlessHost::setTimeOfDay(TimeOfDay time) {
   timeOfDayBaseNs_ = hundredths * kNsPerHundredth - nowNs_;
 }
 
-bool HeadlessHost::pushKey(Key key) { return keys_ != nullptr && keys_->push(key); }
+bool HeadlessHost::pushKey(Key key) {
+  return keys_ != nullptr && keys_->push(key);
+}
 
 void HeadlessHost::advanceTo(std::int64_t ns) {
   nowNs_ = std::max(nowNs_, ns);
