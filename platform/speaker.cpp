@@ -95,17 +95,25 @@ bool Speaker::idle() const {
   return doneThrough_.load(std::memory_order_acquire) == queue_.lastPushed();
 }
 
+// The sounding entry, if any, is the one after the last done; a flush that covers it cuts it
+// off, so none of its frames are still to come.
+std::int64_t Speaker::soundingFramesLeft(std::uint64_t remaining) const {
+  const std::uint32_t done = doneThrough_.load(std::memory_order_acquire);
+  if (isLater(queue_.flushedThrough(), done)) return 0;
+  return static_cast<std::int64_t>(remaining >> 16);
+}
+
 std::int64_t Speaker::framesUntilIdle() const {
   if (idle()) return 0;
   const std::uint64_t remaining = remaining_.load(std::memory_order_acquire);
   const auto carry = static_cast<std::int64_t>(remaining & 0xFFFF);
   const auto units = static_cast<std::int64_t>(queue_.pendingUnits());
   // The carries of the pending entries chain, so their frames add up to this one division.
-  return static_cast<std::int64_t>(remaining >> 16) + framesFor(units, carry);
+  return soundingFramesLeft(remaining) + framesFor(units, carry);
 }
 
 std::int64_t Speaker::framesUntilNextStart() const {
-  return static_cast<std::int64_t>(remaining_.load(std::memory_order_acquire) >> 16);
+  return soundingFramesLeft(remaining_.load(std::memory_order_acquire));
 }
 
 int Speaker::currentFrequency() const {

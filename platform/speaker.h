@@ -62,6 +62,7 @@ class Speaker {
   void markDone(std::uint32_t sequence);
   void publish();
   std::int64_t framesFor(std::int64_t units, std::int64_t carry) const;
+  std::int64_t soundingFramesLeft(std::uint64_t remaining) const;
 
   SoundQueue& queue_;
   int frameRate_ = 48000;

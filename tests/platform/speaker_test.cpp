@@ -124,6 +124,23 @@ TEST(Speaker, estimatesCountTheSoundingRestAndThePendingUnitsWithTheCarry) {
   EXPECT_EQ(rig.speaker.positionFrames(), startFrame(104, 48000));
 }
 
+TEST(Speaker, estimatesLeaveOutWhatAFlushHasCutOffBeforeTheSpeakerHasSeenIt) {
+  SpeakerRig rig;
+  rig.queue.push(440, 100);
+  rig.queue.push(440, 100);
+  rig.speaker.advance(100, rig.sink);
+  rig.queue.requestFlush();
+  EXPECT_FALSE(rig.speaker.idle());
+  EXPECT_EQ(rig.speaker.framesUntilIdle(), 0);
+  EXPECT_EQ(rig.speaker.framesUntilNextStart(), 0);
+  rig.queue.push(550, 1);
+  // One unit, starting with the fraction that the first entry left.
+  const std::int64_t oneUnit = startFrame(101, 48000) - startFrame(100, 48000);
+  EXPECT_EQ(rig.speaker.framesUntilIdle(), oneUnit);
+  rig.speaker.advance(0, rig.sink);
+  EXPECT_EQ(rig.speaker.framesUntilNextStart(), oneUnit);
+}
+
 TEST(Speaker, advanceOfNoFramesStartsAWaitingEntryAndHonoursAFlush) {
   SpeakerRig rig;
   rig.speaker.advance(50, rig.sink);
