@@ -8,11 +8,40 @@
 // FatalError("Illegal function call") and changes nothing.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace platform {
+
+// The offset of the failing place that each operation reports with "Illegal function call"
+// (the segment is ServiceGroup::Screen).
+enum class ScreenOperation : std::uint16_t {
+  SetScreenMode = 0x0010,
+  SetTextWidth = 0x0020,
+  SetColours = 0x0030,
+  ClearScreen = 0x0040,
+  HideKeyLabels = 0x0050,
+  Locate = 0x0060,
+  SetCursorShape = 0x0070,
+  PrintText = 0x0080,
+  PrintNumber = 0x0090,
+  Plot = 0x00A0,
+  DrawLine = 0x00B0,
+  FillBox = 0x00C0,
+  DrawCircle = 0x00D0,
+  Paint = 0x00E0,
+  DrawTurtle = 0x00F0,
+  CaptureImage = 0x0100,
+  PutImageXor = 0x0110,
+};
+
+// Bytes that an image buffer of `width` x `height` pixels needs: the 4-byte header and
+// ceil(2 * width / 8) bytes a row. 21 x 21 needs 130.
+constexpr std::size_t imageBufferBytes(int width, int height) {
+  return 4 + static_cast<std::size_t>((2 * width + 7) / 8) * static_cast<std::size_t>(height);
+}
 
 enum class ScreenMode : std::uint8_t { Text = 0, Graphics = 1 };
 
@@ -69,10 +98,14 @@ class Screen {
   void setBellSink(BellSink* sink) { bell_ = sink; }
 
   // --- modes and colours -------------------------------------------------------------------
-  // mode 0 text, 1 graphics; the one-argument form keeps the previous colour switch.
+  // mode 0 text, 1 graphics; colour switch 0..255, the one-argument form keeps the previous
+  // one. Asking for what is in force changes nothing; any other change clears the screen,
+  // resets the text colours to 7 on 0 and the cursor to (1, 1), and entering the graphics mode
+  // resets background 0, palette 1 and the last point (160, 100).
   void setScreenMode(int mode);
   void setScreenMode(int mode, int colourSwitch);
-  // 40 or 80 columns.
+  // 40 or 80 columns. A change clears the screen and keeps the text colours; 80 in the
+  // graphics mode (which has 40) changes to the 80-column text mode.
   void setTextWidth(int columns);
   // Text mode: foreground 0..31 [, background 0..15]. Graphics mode: background 0..15
   // [, palette 0..255, even 0 / odd 1]. The one-argument form keeps the second value.
@@ -102,7 +135,8 @@ class Screen {
   void paint(int x, int y, int fillColour, int borderColour);
   void paint(int x, int y, int fillColour) { paint(x, y, fillColour, fillColour); }
   // Turtle commands. "X" is followed by one byte, the index of a string in `stored`, whose
-  // commands run at that point.
+  // commands run at that point. The whole string and what it refers to is checked before
+  // anything is drawn; the last point stays as computed (held within int) off the screen.
   void drawTurtle(std::string_view commands, std::span<const std::string_view> stored = {});
   // Stores the rectangle between the corners (both included, any order) in the image format;
   // the buffer must hold 4 + ceil(2w / 8) * h bytes.
@@ -136,8 +170,31 @@ class Screen {
   std::uint64_t revision() const { return revision_; }
 
  private:
-  // Implementation state; see screen.cpp.
+  // Shared by the operations (screen.cpp); each raises the fatal error for `operation`.
+  [[noreturn]] static void fail(ScreenOperation operation);
+  static void requireRange(int value, int low, int high, ScreenOperation operation);
+  // A colour argument 0..255 as the pixel index it draws with.
+  static std::uint8_t colourIndex(int colour, ScreenOperation operation);
+  void requireGraphics(ScreenOperation operation) const;
   void touch() { ++revision_; }
+
+  TextCell& cellAt(int row, int column) { return cells_[(row - 1) * kMaxColumns + (column - 1)]; }
+  // Every cell and (in the graphics mode) every pixel blank; cursor to (1, 1).
+  void blankScreen();
+  TextCell blankCell() const;
+
+  // Printing (screen_print.cpp).
+  void printItem(std::string_view item);
+  void printCharacter(std::uint8_t code);
+  void drawCharacter(std::uint8_t code);
+  void advanceCursor();
+  void newLine();
+  void scrollRowsUp();
+
+  // Drawing (screen_draw.cpp, screen_paint.cpp); arguments already checked.
+  void setPixel(int x, int y, std::uint8_t index) { pixels_[y * kPixelWidth + x] = index; }
+  void drawClippedLine(int x1, int y1, int x2, int y2, std::uint8_t index);
+  void fillRegion(int seedX, int seedY, std::uint8_t fill, std::uint8_t border);
 
   ScreenMode mode_ = ScreenMode::Text;
   int width_ = 80;
@@ -156,6 +213,13 @@ class Screen {
   BellSink* bell_ = nullptr;
   std::array<TextCell, kRows * kMaxColumns> cells_{};
   std::array<std::uint8_t, kPixelWidth * kPixelHeight> pixels_{};
+
+  // Working memory of paint, part of the model so that a fill never allocates: one bit a pixel
+  // for "already in the region", and the pending horizontal runs (each a distinct run of at
+  // least one pixel, so there can never be more than there are pixels).
+  static constexpr int kPixelCount = kPixelWidth * kPixelHeight;
+  std::array<std::uint64_t, (kPixelCount + 63) / 64> paintVisited_{};
+  std::array<std::uint32_t, kPixelCount> paintRuns_{};
 };
 
 }  // namespace platform

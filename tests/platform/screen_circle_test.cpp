@@ -1,0 +1,107 @@
+// Circles with the 213/256 aspect factor.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/screen.h"
+#include "tests/platform/screen_fixture.h"
+
+namespace {
+
+using platform::Point;
+using screen_testing::GraphicsScreenTest;
+using screen_testing::litPixels;
+
+long long floorDivide(long long n, long long d) {
+  return static_cast<long long>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
+}
+
+// The circle's points as its algorithm reads, the off-screen ones left out, in row-major
+// order without repeats.
+std::vector<Point> referenceCircle(int x, int y, int r) {
+  std::vector<Point> points;
+  const auto add = [&](long long px, long long py) {
+    if (px >= 0 && px < 320 && py >= 0 && py < 200) {
+      points.push_back({static_cast<int>(px), static_cast<int>(py)});
+    }
+  };
+  long long a = 0;
+  long long b = 2LL * r;
+  long long e = 0;
+  for (;;) {
+    if (a % 2 == 0) {
+      const long long u = a / 2;
+      const long long v = floorDivide(b + 1, 2);
+      const long long su = floorDivide(213 * u + 128, 256);
+      const long long sv = floorDivide(213 * v + 128, 256);
+      add(x + v, y - su);
+      add(x - u, y - sv);
+      add(x - v, y + su);
+      add(x + u, y + sv);
+      add(x + u, y - sv);
+      add(x - v, y - su);
+      add(x - u, y + sv);
+      add(x + v, y + su);
+      if (a >= b) break;
+    }
+    e = e + 2 * a + 1;
+    a = a + 1;
+    if (e >= 0) {
+      e = e - (2 * b - 1);
+      b = b - 1;
+    }
+  }
+  std::sort(points.begin(), points.end(),
+            [](Point p, Point q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
+
+TEST_F(GraphicsScreenTest, radiusZeroSetsTheCentreAndOneAPlus) {
+  screen.drawCircle(50, 60, 0, 2);
+  EXPECT_EQ(litPixels(screen), (std::vector<Point>{{50, 60}}));
+  EXPECT_EQ(screen.pixel(50, 60), 2);
+  screen.clearScreen();
+  screen.drawCircle(50, 60, 1);
+  EXPECT_EQ(litPixels(screen), (std::vector<Point>{{50, 59}, {49, 60}, {51, 60}, {50, 61}}));
+}
+
+TEST_F(GraphicsScreenTest, circlesMatchTheirAlgorithm) {
+  struct Case {
+    int x, y, r;
+  };
+  // Whole circles, the game's radii, and circles cut by every edge.
+  const Case cases[] = {{160, 100, 5},  {160, 100, 36}, {110, 110, 5}, {100, 160, 31},
+                        {0, 0, 20},     {319, 199, 36}, {160, 5, 60},  {300, 190, 11},
+                        {-30, 100, 40}, {160, 100, 200}};
+  for (const Case& c : cases) {
+    screen.clearScreen();
+    screen.drawCircle(c.x, c.y, c.r, 1);
+    EXPECT_EQ(litPixels(screen), referenceCircle(c.x, c.y, c.r))
+        << "centre (" << c.x << "," << c.y << ") radius " << c.r;
+    EXPECT_EQ(screen.lastPoint(), (Point{c.x, c.y}));
+  }
+}
+
+TEST_F(GraphicsScreenTest, radiusFiveSpansElevenAcrossAndNineDown) {
+  screen.drawCircle(110, 110, 5);
+  const std::vector<Point> lit = litPixels(screen);
+  const auto [left, right] =
+      std::minmax_element(lit.begin(), lit.end(), [](Point p, Point q) { return p.x < q.x; });
+  EXPECT_EQ(right->x - left->x + 1, 11);
+  EXPECT_EQ(lit.back().y - lit.front().y + 1, 9);
+}
+
+TEST_F(GraphicsScreenTest, aHugeCircleAroundTheScreenDrawsNothingAndEnds) {
+  screen.drawCircle(160, 100, 2147483647);
+  EXPECT_TRUE(litPixels(screen).empty());
+  // Far enough away that a piece of its edge still crosses the screen.
+  screen.drawCircle(-1000000, 100, 1000100);
+  EXPECT_EQ(litPixels(screen), referenceCircle(-1000000, 100, 1000100));
+  EXPECT_FALSE(litPixels(screen).empty());
+}
+
+}  // namespace
