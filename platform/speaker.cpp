@@ -32,8 +32,8 @@ void Speaker::markDone(std::uint32_t sequence) {
 
 bool Speaker::startNext() {
   if (!queue_.pop(current_)) {
-    // Whatever a flush covers will never sound, so it counts as done; entries pushed after
-    // the pop saw an empty queue are beyond the mark and keep the speaker busy.
+    // Whatever a flush covers will never sound, so it counts as done, even entries pushed
+    // after the pop looked; anything pushed later than the mark keeps the speaker busy.
     markDone(queue_.flushedThrough());
     return false;
   }
