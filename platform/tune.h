@@ -8,8 +8,8 @@ namespace platform {
 
 // Kept from one playTune call to the next for the whole run.
 struct TuneState {
-  int octave = 4;      // 0..6
-  int noteLength = 4;  // 1..64, 4 a quarter note
+  int octave = 4;           // 0..6
+  int noteLength = 4;       // 1..64, 4 a quarter note
   bool background = false;  // play mode: false foreground (at start), true after "MB"
 };
 
