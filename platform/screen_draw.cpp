@@ -105,6 +105,11 @@ void Screen::drawCircle(int x, int y, int radius, int colour) {
   // 320 x 200 pixels. 64-bit throughout, so that no radius or centre can overflow.
   const std::int64_t cx = x;
   const std::int64_t cy = y;
+  // No offset is more than r across or round(213r / 256) down or up, so a circle whose box
+  // misses the screen has nothing to draw, however large it is.
+  const std::int64_t reachX = radius;
+  const std::int64_t reachY = floorDiv(213 * reachX + 128, 256);
+  if (cx + reachX < 0 || cx - reachX > kMaxX || cy + reachY < 0 || cy - reachY > kMaxY) return;
   // Past this u every point of the rest of the circle lies off the screen (u only grows, and
   // 213/256 > 1/2), so a huge radius ends as soon as nothing more can be seen.
   const std::int64_t lastUsefulU =

@@ -95,9 +95,12 @@ TEST_F(GraphicsScreenTest, radiusFiveSpansElevenAcrossAndNineDown) {
   EXPECT_EQ(lit.back().y - lit.front().y + 1, 9);
 }
 
-TEST_F(GraphicsScreenTest, aHugeCircleAroundTheScreenDrawsNothingAndEnds) {
+TEST_F(GraphicsScreenTest, hugeCirclesAroundOrFarFromTheScreenDrawNothingAndEnd) {
   screen.drawCircle(160, 100, 2147483647);
+  screen.drawCircle(-2147483647 - 1, 2147483647, 2147483647);
+  screen.drawCircle(2147483647, 100, 2147483000);
   EXPECT_TRUE(litPixels(screen).empty());
+  EXPECT_EQ(screen.lastPoint(), (Point{2147483647, 100}));
   // Far enough away that a piece of its edge still crosses the screen.
   screen.drawCircle(-1000000, 100, 1000100);
   EXPECT_EQ(litPixels(screen), referenceCircle(-1000000, 100, 1000100));
