@@ -16,9 +16,10 @@ namespace {
 
 constexpr int kGlyphCount = 256;
 constexpr int kGlyphRows = 8;
+constexpr int kTableRows = kGlyphCount * kGlyphRows;
 
 // clang-format off
-constexpr std::string_view kGlyphArt[kGlyphCount * kGlyphRows] = {
+constexpr std::string_view kGlyphArt[kTableRows] = {
     // 0x00 blank
     "........",
     "........",
@@ -2326,11 +2327,11 @@ constexpr std::string_view kGlyphArt[kGlyphCount * kGlyphRows] = {
 };
 // clang-format on
 
-// The art turned into bit rows, bit 7 the leftmost pixel. A row that is not eight '#' or '.'
-// stops the build here.
-consteval std::array<std::uint8_t, kGlyphCount * kGlyphRows> toBitRows() {
-  std::array<std::uint8_t, kGlyphCount * kGlyphRows> bits{};
-  for (int i = 0; i < kGlyphCount * kGlyphRows; ++i) {
+// The art turned into bit rows, bit 7 the leftmost pixel. A row that is not eight '#' or '.',
+// or a glyph too few in the table (its rows are left empty), stops the build here.
+consteval std::array<std::uint8_t, kTableRows> toBitRows() {
+  std::array<std::uint8_t, kTableRows> bits{};
+  for (int i = 0; i < kTableRows; ++i) {
     const std::string_view row = kGlyphArt[i];
     if (row.size() != 8) throw "a glyph row must be eight pixels wide";
     unsigned value = 0;
@@ -2343,7 +2344,7 @@ consteval std::array<std::uint8_t, kGlyphCount * kGlyphRows> toBitRows() {
   return bits;
 }
 
-constexpr std::array<std::uint8_t, kGlyphCount* kGlyphRows> kGlyphBits = toBitRows();
+constexpr std::array<std::uint8_t, kTableRows> kGlyphBits = toBitRows();
 
 }  // namespace
 
