@@ -1,0 +1,25 @@
+#pragma once
+// The picture files of the `screen` command: PGM of the graphics pixel indices, PPM and PNG of
+// the colour picture. Each encoder appends the whole file to `out`.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/picture.h"
+
+namespace tools {
+
+// Binary P5, 320 x 200, maxval 3: one byte a pixel, the index 0..3.
+void encodePgm(std::span<const std::uint8_t> pixelIndices, std::string& out);
+// Binary P6, the picture's width x 200, maxval 255.
+void encodePpm(const platform::Picture& picture, std::string& out);
+// PNG, 8-bit RGB, no interlace; the image data in stored (uncompressed) deflate blocks.
+void encodePng(const platform::Picture& picture, std::string& out);
+
+// CRC-32 (the polynomial of PNG and zip, reflected 0xEDB88320) continued from `crc`.
+std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
+// Adler-32 continued from `adler` (1 for a fresh checksum).
+std::uint32_t adler32(std::span<const std::uint8_t> bytes, std::uint32_t adler = 1);
+
+}  // namespace tools

@@ -1,0 +1,59 @@
+#pragma once
+// The script language of korvalen-headless: one command a line, parsed in full before
+// anything runs, so a bad line is reported before the program starts.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/keyboard_buffer.h"
+
+namespace tools {
+
+enum class CommandKind : std::uint8_t {
+  Clock,       // sets the virtual time of day
+  Keys,        // `key` and `type`: puts keys into the keyboard buffer
+  Input,       // runs until the program waits for a key with the buffer empty
+  Iterations,  // runs until `count` more main-loop iterations are done, at the loop's head
+  Seconds,     // lets `durationNs` of virtual time pass
+  Screen,      // writes the picture
+  State,       // writes the state as JSON
+  Sound,       // writes the sound log as CSV
+};
+
+enum class ImageFormat : std::uint8_t { Pgm, Ppm, Png };
+
+struct Command {
+  CommandKind kind = CommandKind::Input;
+  int line = 0;  // 1-based line of the script it came from
+  platform::TimeOfDay time{};
+  std::vector<platform::Key> keys;
+  std::uint64_t count = 0;
+  std::int64_t durationNs = 0;
+  std::string file;
+  ImageFormat format = ImageFormat::Pgm;
+};
+
+// Immediate commands run at once where the program stands; the others let it run.
+bool isImmediate(CommandKind kind);
+
+struct Script {
+  std::vector<Command> commands;
+  bool hasSoundCommand = false;
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;  // what is wrong, without the line number
+};
+
+// Parses a whole script; the first bad line is the error.
+std::variant<Script, ScriptError> parseScript(std::string_view text);
+
+// The key that `key NAME` puts into the buffer; false when NAME is no key.
+bool keyForName(std::string_view name, platform::Key& key);
+
+}  // namespace tools

@@ -1,0 +1,30 @@
+#pragma once
+// The `state` command's JSON: every GameState field by its name in the record's order, then
+// what the device model holds (screen, sound, random state) and where the run stands.
+
+#include <cstdint>
+#include <string>
+
+#include "core/game_state.h"
+
+namespace platform {
+class Services;
+}
+
+namespace tools {
+
+// Where the run stands when the state is written.
+struct RunPosition {
+  std::uint64_t iteration = 0;  // main-loop iterations since the program started
+  bool waiting = false;         // the program waits for a key with the buffer empty
+  std::int64_t timeNs = 0;      // virtual time since the start
+};
+
+// Appends the whole document (ending in a newline) to `out`.
+void appendStateJson(const core::GameState& game, const platform::Services& io,
+                     const RunPosition& position, std::string& out);
+
+// A JSON string literal of UTF-8 text.
+void appendJsonString(std::string& out, std::string_view text);
+
+}  // namespace tools
