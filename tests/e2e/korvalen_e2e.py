@@ -37,6 +37,15 @@ class Run:
         with open(self.path(name), encoding="utf-8") as f:
             return json.load(f)
 
+    def state(self, name):
+        """A state file with every fraction read back as the single-precision number it was
+        written from; "time" (virtual seconds, exact decimals) stays as written."""
+        state = self.json(name)
+        time = state.get("time")
+        state = singles(state)
+        state["time"] = time
+        return state
+
     def csv(self, name):
         with open(self.path(name), newline="", encoding="ascii") as f:
             return list(csv.DictReader(f))
@@ -101,6 +110,17 @@ def to_battle(enemy_power=3, anti_missile_power=5, clock="12:00:00.00"):
 def f32(x):
     """`x` rounded to the nearest single-precision number."""
     return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def singles(value):
+    """`value` with every fraction in it rounded to single precision."""
+    if isinstance(value, float):
+        return f32(value)
+    if isinstance(value, list):
+        return [singles(v) for v in value]
+    if isinstance(value, dict):
+        return {k: singles(v) for k, v in value.items()}
+    return value
 
 
 class Random:

@@ -35,14 +35,14 @@ def at_head_of_first_game(*more, enemy_power=3, anti_missile_power=5, clock="12:
 class FirstGame(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.run = at_head_of_first_game("iterations 1", "state one.json", "screen one.pgm",
+        cls.outcome = at_head_of_first_game("iterations 1", "state one.json", "screen one.pgm",
                                         "iterations 3", "state four.json", "screen four.pgm")
-        cls.head = cls.run.json("head.json")
+        cls.head = cls.outcome.state("head.json")
 
     def test_the_run_ends_with_the_script(self):
-        self.assertEqual(self.run.status, 0, self.run.stderr)
-        self.assertEqual(self.run.stdout, "")
-        self.assertEqual(self.run.stderr, "")
+        self.assertEqual(self.outcome.status, 0, self.outcome.stderr)
+        self.assertEqual(self.outcome.stdout, "")
+        self.assertEqual(self.outcome.stderr, "")
 
     def test_the_settings_typed_on_the_menu_and_the_briefing_hold(self):
         self.assertEqual(self.head["enemyPower"], 3)
@@ -78,10 +78,11 @@ class FirstGame(unittest.TestCase):
         self.assertEqual((screen["cursorRow"], screen["cursorColumn"]), (1, 1))
 
     def test_the_skyline_stands_on_the_filled_ground(self):
-        _, _, _, px = self.run.pgm("head.pgm")
+        _, _, _, px = self.outcome.pgm("head.pgm")
         at = lambda x, y: px[y * 320 + x]
         self.assertEqual([at(x, 180) for x in range(0, 320, 7)], [3] * 46, "the base line")
-        self.assertEqual([at(x, 199) for x in range(0, 320, 7)], [3] * 46, "the ground")
+        # The ground down to the labels on text row 25 (y 192..199), which print over it.
+        self.assertEqual([at(x, 191) for x in range(0, 320, 7)], [3] * 46, "the ground")
         self.assertEqual(at(10, 179), 0)
         # The launcher block: x 166..172 from the base line up to y = 170, open sky above.
         self.assertEqual([at(169, y) for y in (171, 175, 179)], [3, 3, 3])
@@ -91,11 +92,11 @@ class FirstGame(unittest.TestCase):
         self.assertEqual(at(130, 158), 0)
 
     def test_the_cursor_moves_to_the_requested_place_in_the_first_iteration(self):
-        one = self.run.json("one.json")
+        one = self.outcome.state("one.json")
         self.assertEqual(one["iteration"], 1)
         self.assertEqual((one["cursorX"], one["cursorY"]), (100, 100))
-        _, _, _, before = self.run.pgm("head.pgm")
-        _, _, _, after = self.run.pgm("one.pgm")
+        _, _, _, before = self.outcome.pgm("head.pgm")
+        _, _, _, after = self.outcome.pgm("one.pgm")
         # The ticks' outer ends: left (x, y + 10), right (x + 20, y + 10), top (x + 10, y).
         for x, y, colour_before, colour_after in [
                 (120, 110, 3, 3),  # left end at 120 before, right end at 120 after
@@ -106,8 +107,8 @@ class FirstGame(unittest.TestCase):
                 self.assertEqual(after[y * 320 + x], colour_after)
 
     def test_the_enemy_moves_on_every_fourth_iteration_with_power_3(self):
-        one = self.run.json("one.json")
-        four = self.run.json("four.json")
+        one = self.outcome.state("one.json")
+        four = self.outcome.state("four.json")
         self.assertEqual(one["missiles"][0]["y"], 0)
         self.assertEqual(one["moveDelayCounter"], 1)
         row0 = self.head["missiles"][0]
@@ -115,7 +116,7 @@ class FirstGame(unittest.TestCase):
         self.assertEqual(four["iteration"], 4)
         self.assertEqual(moved["y"], 1)
         self.assertEqual(moved["x"], k.f32(row0["x"] + row0["dx"]))
-        _, _, _, px = self.run.pgm("four.pgm")
+        _, _, _, px = self.outcome.pgm("four.pgm")
         x = math.floor(moved["x"] + 0.5)
         self.assertEqual(px[1 * 320 + x], 3, "one pixel of trail")
 
@@ -127,7 +128,7 @@ class Controls(unittest.TestCase):
             lines += ["key " + key, "iterations 1"]
         run = at_head_of_first_game(*lines, "state s.json")
         self.assertEqual(run.status, 0, run.stderr)
-        s = run.json("s.json")
+        s = run.state("s.json")
         self.assertEqual((s["nextCursorX"], s["nextCursorY"]), (15, 1))
         self.assertEqual((s["cursorX"], s["cursorY"]), (15, 1))
 
@@ -135,18 +136,18 @@ class Controls(unittest.TestCase):
         run = at_head_of_first_game("key Esc", "iterations 1", "state s.json", "iterations 9",
                                     "state done.json")
         self.assertEqual(run.status, 0, run.stderr)
-        s = run.json("s.json")
+        s = run.state("s.json")
         self.assertEqual((s["blastActive"], s["fireRequested"]), (1, 0))
         self.assertEqual((s["blastX"], s["blastY"]), (110, 110))
         self.assertEqual((s["cursorX"], s["cursorY"]), (158, 150))
-        done = run.json("done.json")
+        done = run.state("done.json")
         self.assertEqual((done["blastActive"], done["blastRadius"]), (0, 11))
 
     def test_another_second_of_the_minute_gives_another_wave(self):
         run = at_head_of_first_game(clock="12:34:56.50")
         self.assertEqual(run.status, 0, run.stderr)
         rows, _ = expected_wave(57)
-        self.assertEqual(run.json("head.json")["missiles"][:12], rows)
+        self.assertEqual(run.state("head.json")["missiles"][:12], rows)
 
 
 if __name__ == "__main__":

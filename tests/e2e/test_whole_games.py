@@ -17,14 +17,14 @@ def lost_game(*after):
 class Defeat(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.run = lost_game("key N", "input")
-        cls.state = cls.run.json("defeat.json")
+        cls.outcome = lost_game("key N", "input")
+        cls.state = cls.outcome.state("defeat.json")
 
     def test_the_defeat_screen_stops_the_iterations_and_n_ends_the_program(self):
-        self.assertEqual(self.run.stderr,
+        self.assertEqual(self.outcome.stderr,
                          "korvalen-headless: line 10: the program waits for a key\n")
-        self.assertEqual(self.run.stdout, "korvalen-headless: exit status 0\n")
-        self.assertEqual(self.run.status, 0)
+        self.assertEqual(self.outcome.stdout, "korvalen-headless: exit status 0\n")
+        self.assertEqual(self.outcome.status, 0)
 
     def test_every_city_fell_and_the_screen_shows_the_scores_after_its_scroll(self):
         s = self.state
@@ -40,7 +40,7 @@ class Defeat(unittest.TestCase):
         self.assertEqual((s["screen"]["background"], s["screen"]["palette"]), (4, 1))
 
     def test_the_sound_log_holds_the_split_tone_and_the_impact_tones(self):
-        rows = self.run.csv("sound.csv")
+        rows = self.outcome.csv("sound.csv")
         self.assertEqual(list(rows[0].keys()), ["queued", "started", "frequency", "units"])
         tones = [(int(r["frequency"]), int(r["units"])) for r in rows]
         self.assertEqual(tones[0], (50, 64), "the split tone: 50 Hz for 2 ticks")
@@ -59,8 +59,8 @@ class Replay(unittest.TestCase):
     def test_y_starts_a_new_game_with_every_city_standing(self):
         run = lost_game("key y", "iterations 0", "state again.json")
         self.assertEqual(run.status, 0, run.stderr)
-        first = run.json("defeat.json")
-        again = run.json("again.json")
+        first = run.state("defeat.json")
+        again = run.state("again.json")
         self.assertEqual([c["alive"] for c in again["cities"]], [1] * 6)
         self.assertEqual((again["score"], again["enemyPower"], again["antiMissilePower"]),
                          (0, 0, 9))
@@ -74,10 +74,10 @@ class Replay(unittest.TestCase):
         self.assertEqual(run.status, 0)
         self.assertEqual(run.stdout, "korvalen-headless: exit status 0\n")
         # "x" is ignored and "Y" starts the next game, which is lost in turn.
-        still = run.json("still.json")
+        still = run.state("still.json")
         self.assertTrue(still["waiting"])
         self.assertEqual(still["screen"]["text"][22][4:36], "ANOTHER GAME     ...      (Y/N)?")
-        self.assertGreater(still["iteration"], run.json("defeat.json")["iteration"])
+        self.assertGreater(still["iteration"], run.state("defeat.json")["iteration"])
 
 
 if __name__ == "__main__":

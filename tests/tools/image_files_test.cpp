@@ -65,10 +65,10 @@ std::string inflateStored(const std::string& z) {
     const auto header = static_cast<std::uint8_t>(z[at]);
     last = header & 1;
     EXPECT_EQ(header >> 1, 0) << "a stored block";
-    const unsigned length = static_cast<std::uint8_t>(z[at + 1]) |
-                            (static_cast<std::uint8_t>(z[at + 2]) << 8);
-    const unsigned inverse = static_cast<std::uint8_t>(z[at + 3]) |
-                             (static_cast<std::uint8_t>(z[at + 4]) << 8);
+    const unsigned length =
+        static_cast<std::uint8_t>(z[at + 1]) | (static_cast<std::uint8_t>(z[at + 2]) << 8);
+    const unsigned inverse =
+        static_cast<std::uint8_t>(z[at + 3]) | (static_cast<std::uint8_t>(z[at + 4]) << 8);
     EXPECT_EQ(length ^ 0xFFFFu, inverse);
     data += z.substr(at + 5, length);
     at += 5 + length;
@@ -149,9 +149,9 @@ TEST(ImageFiles, pngDecodesToThePictureRowByRow) {
     ASSERT_EQ(raw.size(), (rowBytes + 1) * 200);
     for (int y = 0; y < 200; ++y) {
       ASSERT_EQ(raw[y * (rowBytes + 1)], '\0') << "row " << y << " uses no filter";
-      ASSERT_EQ(std::memcmp(raw.data() + y * (rowBytes + 1) + 1, &picture->rgb[y * rowBytes],
-                            rowBytes),
-                0)
+      ASSERT_EQ(
+          std::memcmp(raw.data() + y * (rowBytes + 1) + 1, &picture->rgb[y * rowBytes], rowBytes),
+          0)
           << "row " << y;
     }
   }

@@ -23,9 +23,9 @@ std::string seconds(std::int64_t ns) {
 
 TEST(NumberText, singlesPrintWholeNumbersPlainAndFractionsToNineDigits) {
   const std::pair<float, const char*> cases[] = {
-      {0.0f, "0"},         {-0.0f, "-0"},          {100.0f, "100"},      {-3.0f, "-3"},
-      {0.5f, "0.5"},       {0.35f, "0.349999994"}, {16777216.0f, "16777216"},
-      {123.0f, "123"},     {1e10f, "1e+10"},       {-2.5f, "-2.5"},
+      {0.0f, "0"},      {-0.0f, "-0"},          {100.0f, "100"},           {-3.0f, "-3"},
+      {0.5f, "0.5"},    {0.35f, "0.349999994"}, {16777216.0f, "16777216"}, {123.0f, "123"},
+      {1e10f, "1e+10"}, {-2.5f, "-2.5"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(single(value), text) << text;
   EXPECT_EQ(single(std::numeric_limits<float>::quiet_NaN()), "null");

@@ -103,10 +103,10 @@ TEST(ScriptParser, keyNamesGiveTheCharacterAndScanCodeOfTheirKey) {
     Key key;
   };
   const Case cases[] = {
-      {"Up", {0, 72}},     {"Down", {0, 80}},      {"Left", {0, 75}},    {"Right", {0, 77}},
-      {"Esc", {27, 1}},    {"Enter", {13, 28}},    {"Backspace", {8, 14}}, {"Tab", {9, 15}},
-      {"Space", {32, 57}}, {"F1", {0, 59}},        {"F5", {0, 63}},      {"F10", {0, 68}},
-      {"enter", {13, 28}}, {"ESC", {27, 1}},       {"f10", {0, 68}},
+      {"Up", {0, 72}},     {"Down", {0, 80}},   {"Left", {0, 75}},      {"Right", {0, 77}},
+      {"Esc", {27, 1}},    {"Enter", {13, 28}}, {"Backspace", {8, 14}}, {"Tab", {9, 15}},
+      {"Space", {32, 57}}, {"F1", {0, 59}},     {"F5", {0, 63}},        {"F10", {0, 68}},
+      {"enter", {13, 28}}, {"ESC", {27, 1}},    {"f10", {0, 68}},
   };
   for (const Case& c : cases) {
     Key key;
@@ -123,8 +123,8 @@ TEST(ScriptParser, keyNamesGiveTheCharacterAndScanCodeOfTheirKey) {
 
 TEST(ScriptParser, secondsBecomeExactNanoseconds) {
   const std::pair<const char*, std::int64_t> cases[] = {
-      {"0", 0},          {"2", 2000000000},   {"0.25", 250000000}, {"1.", 1000000000},
-      {".5", 500000000}, {"0.000000001", 1},  {"12.345678912", 12345678912},
+      {"0", 0},          {"2", 2000000000},  {"0.25", 250000000},           {"1.", 1000000000},
+      {".5", 500000000}, {"0.000000001", 1}, {"12.345678912", 12345678912},
   };
   for (const auto& [text, ns] : cases) {
     const tools::Script script = parsed(std::string("seconds ") + text);

@@ -49,15 +49,15 @@ int programThatMustNotRun(core::GameState&, platform::Services&) {
   return 9;
 }
 
-struct Run {
+struct RunResult {
   int status = -1;
   std::string out;
   std::string err;
 };
 
-Run run(const std::string& script, tools::Program program = fakeProgram) {
+RunResult run(const std::string& script, tools::Program program = fakeProgram) {
   std::ostringstream out, err;
-  Run result;
+  RunResult result;
   result.status = tools::runScriptText(script, program, out, err);
   result.out = out.str();
   result.err = err.str();
@@ -65,8 +65,8 @@ Run run(const std::string& script, tools::Program program = fakeProgram) {
 }
 
 std::string path(const std::string& name) {
-  return testing::TempDir() + "/" +
-         testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+  return testing::TempDir() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() +
+         "_" + name;
 }
 
 std::string contents(const std::string& file) {
@@ -88,7 +88,7 @@ std::string field(const std::string& json, const std::string& name) {
 
 TEST(ScriptRunner, leadingKeysAreTypedBeforeTheProgramStarts) {
   const std::string state = path("state.json");
-  const Run r = run("type 42\nkey Enter\niterations 0\nstate " + state + "\n");
+  const RunResult r = run("type 42\nkey Enter\niterations 0\nstate " + state + "\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -101,8 +101,8 @@ TEST(ScriptRunner, leadingKeysAreTypedBeforeTheProgramStarts) {
 TEST(ScriptRunner, iterationsStopAtTheLoopHeadAfterThatManyMore) {
   const std::string first = path("first.json");
   const std::string second = path("second.json");
-  const Run r = run("type 1\nkey Enter\niterations 0\niterations 5\nstate " + first +
-                    "\nkey Down\niterations 1\niterations 0\nstate " + second + "\n");
+  const RunResult r = run("type 1\nkey Enter\niterations 0\niterations 5\nstate " + first +
+                          "\nkey Down\niterations 1\niterations 0\nstate " + second + "\n");
   EXPECT_EQ(r.status, 0);
   const std::string a = contents(first);
   EXPECT_EQ(field(a, "iteration"), "5");
@@ -115,7 +115,7 @@ TEST(ScriptRunner, iterationsStopAtTheLoopHeadAfterThatManyMore) {
 
 TEST(ScriptRunner, inputRunsUntilTheProgramWaitsWithTheBufferEmpty) {
   const std::string state = path("state.json");
-  const Run r = run("type 12\ninput\nstate " + state + "\n");
+  const RunResult r = run("type 12\ninput\nstate " + state + "\n");
   EXPECT_EQ(r.status, 0);
   const std::string json = contents(state);
   EXPECT_EQ(field(json, "enemyPower"), "12");
@@ -125,8 +125,8 @@ TEST(ScriptRunner, inputRunsUntilTheProgramWaitsWithTheBufferEmpty) {
 
 TEST(ScriptRunner, aCommandThatCannotFinishInAKeyWaitSaysSoAndTheNextRuns) {
   const std::string state = path("state.json");
-  const Run r = run("iterations 3\n# the menu waits\ntype 7\nkey Enter\niterations 2\nstate " +
-                    state + "\n");
+  const RunResult r =
+      run("iterations 3\n# the menu waits\ntype 7\nkey Enter\niterations 2\nstate " + state + "\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "korvalen-headless: line 1: the program waits for a key\n");
   const std::string json = contents(state);
@@ -137,8 +137,8 @@ TEST(ScriptRunner, aCommandThatCannotFinishInAKeyWaitSaysSoAndTheNextRuns) {
 TEST(ScriptRunner, secondsInAKeyWaitMoveTheClockOnAndWhileRunningLetTheLoopTurn) {
   const std::string waiting = path("waiting.json");
   const std::string running = path("running.json");
-  const Run r = run("clock 12:00:59.62\ninput\nseconds 2.5\nstate " + waiting +
-                    "\nkey Enter\nseconds 1\nstate " + running + "\n");
+  const RunResult r = run("clock 12:00:59.62\ninput\nseconds 2.5\nstate " + waiting +
+                          "\nkey Enter\nseconds 1\nstate " + running + "\n");
   EXPECT_EQ(r.status, 0);
   const std::string a = contents(waiting);
   EXPECT_EQ(field(a, "time"), "2.5");
@@ -151,17 +151,18 @@ TEST(ScriptRunner, secondsInAKeyWaitMoveTheClockOnAndWhileRunningLetTheLoopTurn)
 }
 
 TEST(ScriptRunner, theProgramsEndGivesItsExitStatus) {
-  const Run ended = run("key Enter\niterations 2\nkey q\ninput\nkey n\ninput\n");
+  const RunResult ended = run("key Enter\niterations 2\nkey q\ninput\nkey n\ninput\n");
   EXPECT_EQ(ended.status, 0);
   EXPECT_EQ(ended.out, "korvalen-headless: exit status 0\n");
-  const Run other = run("key Enter\niterations 2\nkey q\ninput\nkey x\ninput\nstate never.json\n");
+  const RunResult other =
+      run("key Enter\niterations 2\nkey q\ninput\nkey x\ninput\nstate never.json\n");
   EXPECT_EQ(other.status, 3);
   EXPECT_EQ(other.out, "korvalen-headless: exit status 3\n");
   EXPECT_EQ(other.err, "");
 }
 
 TEST(ScriptRunner, theScriptsEndStopsTheProgramWithStatusZero) {
-  const Run r = run("key Enter\niterations 10\n");
+  const RunResult r = run("key Enter\niterations 10\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -169,7 +170,7 @@ TEST(ScriptRunner, theScriptsEndStopsTheProgramWithStatusZero) {
 
 TEST(ScriptRunner, aScriptOfOnlyImmediateCommandsNeverStartsTheProgram) {
   const std::string state = path("state.json");
-  const Run r = run("clock 08:30:00.00\nkey Y\nstate " + state + "\n", programThatMustNotRun);
+  const RunResult r = run("clock 08:30:00.00\nkey Y\nstate " + state + "\n", programThatMustNotRun);
   EXPECT_EQ(r.status, 0);
   const std::string json = contents(state);
   EXPECT_EQ(field(json, "time"), "0");
@@ -178,35 +179,36 @@ TEST(ScriptRunner, aScriptOfOnlyImmediateCommandsNeverStartsTheProgram) {
 
 TEST(ScriptRunner, aBadLineIsReportedAndNothingRuns) {
   const std::string state = path("state.json");
-  const Run r = run("state " + state + "\nkey Enter\nfly\n", programThatMustNotRun);
+  const RunResult r = run("state " + state + "\nkey Enter\nfly\n", programThatMustNotRun);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "korvalen-headless: line 3: unknown command \"fly\"\n");
   EXPECT_FALSE(std::ifstream(state).good()) << "nothing was written";
 }
 
 TEST(ScriptRunner, anOutputThatCannotBeWrittenFailsTheRun) {
-  const Run before = run("state /nonexistent/dir/s.json\n", programThatMustNotRun);
+  const RunResult before = run("state /nonexistent/dir/s.json\n", programThatMustNotRun);
   EXPECT_EQ(before.status, 2);
-  EXPECT_EQ(before.err.rfind("korvalen-headless: line 1: cannot write \"/nonexistent/dir/s.json\"",
-                             0),
-            0u)
+  EXPECT_EQ(
+      before.err.rfind("korvalen-headless: line 1: cannot write \"/nonexistent/dir/s.json\"", 0),
+      0u)
       << before.err;
-  const Run during = run("key Enter\niterations 3\nscreen /nonexistent/dir/s.png\niterations 3\n");
+  const RunResult during =
+      run("key Enter\niterations 3\nscreen /nonexistent/dir/s.png\niterations 3\n");
   EXPECT_EQ(during.status, 2);
   EXPECT_NE(during.err.find("line 3: cannot write"), std::string::npos) << during.err;
   EXPECT_EQ(during.out, "");
 }
 
 TEST(ScriptRunner, keysTypedIntoAFullBufferAreDroppedAndSaid) {
-  const Run r = run("type 0123456789012345678\n");
+  const RunResult r = run("type 0123456789012345678\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "korvalen-headless: line 1: the keyboard buffer is full: 4 keys were dropped\n");
 }
 
 TEST(ScriptRunner, theSoundLogHoldsEveryEntryWithItsQueuedAndStartedTimes) {
   const std::string csv = path("sound.csv");
-  const Run r = run("key Enter\niterations 1\nkey t\niterations 1\nkey t\niterations 1\nsound " +
-                    csv + "\n");
+  const RunResult r =
+      run("key Enter\niterations 1\nkey t\niterations 1\nkey t\niterations 1\nsound " + csv + "\n");
   EXPECT_EQ(r.status, 0);
   std::istringstream lines(contents(csv));
   std::string header, first, second, extra;
@@ -214,8 +216,9 @@ TEST(ScriptRunner, theSoundLogHoldsEveryEntryWithItsQueuedAndStartedTimes) {
   std::getline(lines, first);
   std::getline(lines, second);
   EXPECT_EQ(header, "queued,started,frequency,units");
-  // Queued at the second and the third iteration; a foreground tone starts as it is queued.
-  EXPECT_EQ(first, "0.016666666,0.016666666,440,32") << first;
+  // Queued in the second iteration, at 1/60 s; a foreground tone starts as it is queued, at
+  // the speaker's whole frame then, floor(0.016666666 * 48000) = 799, 799 / 48000 s.
+  EXPECT_EQ(first, "0.016666666,0.016645833,440,32") << first;
   EXPECT_EQ(second.substr(second.find(',', second.find(',') + 1)), ",440,32");
   EXPECT_FALSE(std::getline(lines, extra));
 }
@@ -224,9 +227,11 @@ TEST(ScriptRunner, theSameScriptWritesTheSameBytes) {
   std::string outputs[2];
   for (int i = 0; i < 2; ++i) {
     const std::string n = std::to_string(i);
-    const Run r = run("clock 23:59:59.99\ntype 5\nkey Enter\niterations 3\nkey t\nkey Up\n"
-                      "seconds 0.5\nstate " + path(n + ".json") + "\nscreen " + path(n + ".png") +
-                      "\nscreen " + path(n + ".pgm") + "\nsound " + path(n + ".csv") + "\n");
+    const RunResult r =
+        run("clock 23:59:59.99\ntype 5\nkey Enter\niterations 3\nkey t\nkey Up\n"
+            "seconds 0.5\nstate " +
+            path(n + ".json") + "\nscreen " + path(n + ".png") + "\nscreen " + path(n + ".pgm") +
+            "\nsound " + path(n + ".csv") + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* ext : {".json", ".png", ".pgm", ".csv"}) {
       outputs[i] += contents(path(n + ext));

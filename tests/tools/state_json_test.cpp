@@ -39,12 +39,14 @@ std::string lineWith(const std::string& json, const std::string& needle) {
 TEST(StateJson, writesEveryGameStateFieldInTheRecordsOrderThenTheRun) {
   testing_support::HeadlessRig rig;
   const std::vector<std::string> expected = {
-      "blastActive", "enemyPower",   "cities",          "missiles",      "cursorImage",
-      "cursorY",     "cursorX",      "nextCursorY",     "nextCursorX",   "fireRequested",
-      "blastX",      "blastY",       "blastRadius",     "antiMissilePower", "score",
-      "moveDelayCounter", "splitState", "splitParent",  "enemiesPending", "highScore",
-      "skylinePieceA", "skylinePieceB", "skylinePieceC", "screen",       "sound",
-      "random",      "iteration",    "waiting",         "time",
+      "blastActive",   "enemyPower",       "cities",         "missiles",
+      "cursorImage",   "cursorY",          "cursorX",        "nextCursorY",
+      "nextCursorX",   "fireRequested",    "blastX",         "blastY",
+      "blastRadius",   "antiMissilePower", "score",          "moveDelayCounter",
+      "splitState",    "splitParent",      "enemiesPending", "highScore",
+      "skylinePieceA", "skylinePieceB",    "skylinePieceC",  "screen",
+      "sound",         "random",           "iteration",      "waiting",
+      "time",
   };
   const std::string json = stateOf(rig);
   EXPECT_EQ(topLevelNames(json), expected);
@@ -77,7 +79,7 @@ TEST(StateJson, writesTheTablesAsRowsWithTheirFieldNames) {
             "\"startX\": 20, \"startY\": 0}");
   const std::string image = lineWith(json, "\"cursorImage\"");
   EXPECT_EQ(image.substr(0, 22), "\"cursorImage\": [42, 0,");
-  EXPECT_EQ(image.substr(image.size() - 10), " 0, 255],");
+  EXPECT_EQ(image.substr(image.size() - 9), " 0, 255],");
   EXPECT_EQ(std::count(image.begin(), image.end(), ','), 134);  // 133 between, one after
   EXPECT_EQ(lineWith(json, "\"score\""), "\"score\": 14,");
   EXPECT_EQ(lineWith(json, "\"highScore\""), "\"highScore\": 2.5,");
@@ -104,14 +106,15 @@ TEST(StateJson, writesTheTextGridInUnicodeWithItsAttributes) {
   // backslash, then the blanks of the cells never printed: 40 characters in all.
   const std::string row1 = "\"☺↑→ █\\\"\\\\" + std::string(33, ' ') + "\",";
   EXPECT_EQ(lineWith(json, "\"☺"), row1);
-  EXPECT_EQ(lineWith(json, "[[20, 1]"),
-            "[[20, 1], [20, 1], [20, 1], [20, 1], [20, 1], [20, 1], [20, 1], [7, 0]" +
-                [] {
-                  std::string rest;
-                  for (int i = 0; i < 32; ++i) rest += ", [7, 0]";
-                  return rest;
-                }() +
-                "],");
+  EXPECT_EQ(
+      lineWith(json, "[[20, 1]"),
+      "[[20, 1], [20, 1], [20, 1], [20, 1], [20, 1], [20, 1], [20, 1], [7, 0]" +
+          [] {
+            std::string rest;
+            for (int i = 0; i < 32; ++i) rest += ", [7, 0]";
+            return rest;
+          }() +
+          "],");
   EXPECT_EQ(lineWith(json, "\"lastPoint\""), "\"lastPoint\": {\"x\": 160, \"y\": 100}");
 }
 

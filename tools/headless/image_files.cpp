@@ -116,7 +116,7 @@ void encodePng(const platform::Picture& picture, std::string& out) {
     const std::size_t total = (rowBytes + 1) * height;
     constexpr std::size_t kMaxStored = 65535;
     std::uint32_t adler = 1;
-    std::size_t written = 0;   // bytes of the filtered image data emitted so far
+    std::size_t written = 0;    // bytes of the filtered image data emitted so far
     std::size_t blockLeft = 0;  // bytes still to come in the current stored block
     auto emit = [&](const char* data, std::size_t n) {
       while (n > 0) {

@@ -47,7 +47,9 @@ ScriptDriver::ScriptDriver(const Script& script, core::GameState& game, platform
 
 ScriptDriver::~ScriptDriver() = default;
 
-void ScriptDriver::runLeadingCommands() { proceed(Stop::BeforeStart); }
+void ScriptDriver::runLeadingCommands() {
+  proceed(Stop::BeforeStart);
+}
 
 void ScriptDriver::atMainLoopHead(platform::HeadlessHost&) {
   proceed(Stop::LoopHead);

@@ -64,8 +64,8 @@ class ScriptDriver final : public platform::HeadlessDriver {
   const SoundLog* soundLog_;
   std::ostream& err_;
 
-  std::size_t next_ = 0;      // the command that runs now (or next)
-  bool started_ = false;      // the current waiting command has taken its starting point
+  std::size_t next_ = 0;  // the command that runs now (or next)
+  bool started_ = false;  // the current waiting command has taken its starting point
   std::uint64_t targetIteration_ = 0;
   std::int64_t targetNs_ = 0;
   bool failed_ = false;

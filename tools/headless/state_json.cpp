@@ -52,7 +52,7 @@ void appendList(std::string& out, int indent, int count, Item item) {
 
 void appendMissile(std::string& out, const core::Missile& m) {
   const std::pair<const char*, float> fields[] = {
-      {"state", m.state}, {"targetCity", m.targetCity}, {"x", m.x},          {"y", m.y},
+      {"state", m.state}, {"targetCity", m.targetCity}, {"x", m.x},           {"y", m.y},
       {"dx", m.dx},       {"startX", m.startX},         {"startY", m.startY},
   };
   out += '{';
@@ -71,8 +71,8 @@ void appendTextRow(std::string& out, const platform::Screen& screen, int row) {
   std::string text;
   char utf8[4];
   for (int column = 1; column <= screen.width(); ++column) {
-    const int length = platform::encodeUtf8(
-        platform::unicodeForCode(screen.cell(row, column).character), utf8);
+    const int length =
+        platform::encodeUtf8(platform::unicodeForCode(screen.cell(row, column).character), utf8);
     text.append(utf8, static_cast<std::size_t>(length));
   }
   appendJsonString(out, text);
