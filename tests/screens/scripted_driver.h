@@ -1,0 +1,76 @@
+#pragma once
+// A HeadlessDriver for the screens' tests: what happens at each key wait is a step given in
+// advance (type keys, look at the screen, or both); past the last step the run stops.
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/scan_codes.h"
+
+namespace screens_test {
+
+// Thrown by the driver to end a run that has nothing more to do.
+struct StopRun {};
+
+inline platform::Key characterKey(char c) {
+  const auto character = static_cast<std::uint8_t>(c);
+  if (character == '\r') return platform::Key{13, platform::scan::kEnter};
+  if (character == 27) return platform::Key{27, platform::scan::kEsc};
+  return platform::Key{character, platform::scan::forCharacter(character)};
+}
+inline platform::Key extendedKey(std::uint8_t scanCode) {
+  return platform::Key{0, scanCode};
+}
+
+// Types every character of `text`, "\r" as Enter.
+inline void type(platform::HeadlessHost& host, std::string_view text) {
+  for (char c : text) host.pushKey(characterKey(c));
+}
+
+class ScriptedDriver final : public platform::HeadlessDriver {
+ public:
+  using Step = std::function<void(platform::HeadlessHost&)>;
+
+  // The next key wait runs `step`.
+  void atNextKeyWait(Step step) { steps_.push_back(std::move(step)); }
+  // The next key wait types `text`.
+  void typeAtNextKeyWait(std::string_view text) {
+    atNextKeyWait([text](platform::HeadlessHost& host) { type(host, text); });
+  }
+  // Types `text` as soon as the virtual clock has reached `ns` (while the program sleeps).
+  void typeOnceTimeReaches(std::int64_t ns, std::string_view text) {
+    onTimePassed = [this, ns, text](platform::HeadlessHost& host) {
+      if (typedOnTime_ || host.nowNs() < ns) return;
+      type(host, text);
+      typedOnTime_ = true;
+    };
+  }
+  bool typedOnTime() const { return typedOnTime_; }
+  std::size_t keyWaits() const { return next_; }
+
+  std::function<void(platform::HeadlessHost&)> onLoopHead;
+  std::function<void(platform::HeadlessHost&)> onTimePassed;
+
+  void atMainLoopHead(platform::HeadlessHost& host) override {
+    if (onLoopHead) onLoopHead(host);
+  }
+  void atKeyWait(platform::HeadlessHost& host) override {
+    if (next_ == steps_.size()) throw StopRun{};
+    steps_[next_++](host);
+  }
+  void afterTimePassed(platform::HeadlessHost& host) override {
+    if (onTimePassed) onTimePassed(host);
+  }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  bool typedOnTime_ = false;
+};
+
+}  // namespace screens_test
