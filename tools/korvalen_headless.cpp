@@ -2,11 +2,9 @@
 // under a script of keys, waits and outputs ("-" reads the script from standard input).
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 #include "screens/program.h"
@@ -14,9 +12,12 @@
 
 namespace {
 
-bool readAll(std::istream& in, std::string& text) {
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// Reads all of `file`; false with errno set when it cannot be read (a directory, say).
+bool readAll(std::FILE* file, std::string& text) {
+  char chunk[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  return std::ferror(file) == 0;
 }
 
 }  // namespace
@@ -28,18 +29,19 @@ int main(int argc, char** argv) {
   }
   const std::string name = argv[1];
   std::string text;
+  bool read = false;
   if (name == "-") {
-    if (!readAll(std::cin, text)) {
-      std::cerr << "korvalen-headless: cannot read standard input\n";
-      return tools::kRunnerFailure;
-    }
-  } else {
-    std::ifstream file(name, std::ios::binary);
-    if (!file || !readAll(file, text)) {
-      std::cerr << "korvalen-headless: cannot read \"" << name << "\": " << std::strerror(errno)
-                << '\n';
-      return tools::kRunnerFailure;
-    }
+    read = readAll(stdin, text);
+  } else if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
+    read = readAll(file, text);
+    const int readErrno = errno;
+    std::fclose(file);
+    errno = readErrno;
+  }
+  if (!read) {
+    std::cerr << "korvalen-headless: cannot read \"" << name << "\": " << std::strerror(errno)
+              << '\n';
+    return tools::kRunnerFailure;
   }
   return tools::runScriptText(text, screens::runProgram, std::cout, std::cerr);
 }

@@ -35,6 +35,10 @@ class BadScripts(unittest.TestCase):
         missing = k.run_script("", args=["no-such-script.txt"])
         self.assertEqual(missing.status, 2)
         self.assertIn("no-such-script.txt", missing.stderr)
+        directory = k.run_script("", args=["."])
+        self.assertEqual(directory.status, 2)
+        self.assertTrue(directory.stderr.startswith('korvalen-headless: cannot read "."'),
+                        directory.stderr)
 
 
 class Waiting(unittest.TestCase):
