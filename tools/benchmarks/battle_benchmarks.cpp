@@ -1,0 +1,85 @@
+// The battle run headless: the virtual clock makes pacing free, so these figures are the cost
+// of the game's own work and of the device model under it.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/game_state.h"
+#include "core/main_loop.h"
+#include "core/new_game.h"
+#include "platform/headless/headless_host.h"
+#include "platform/services.h"
+
+namespace tools {
+
+namespace {
+
+// A key every few iterations in a fixed cycle: the cursor sweeps the sky and fires, so blasts,
+// kills, ground impacts and new games all take their share.
+constexpr std::array<platform::Key, 10> kKeyCycle{{
+    {0, 77},
+    {27, 1},
+    {0, 80},
+    {0, 77},
+    {27, 1},
+    {0, 75},
+    {0, 72},
+    {27, 1},
+    {0, 75},
+    {0, 80},
+}};
+constexpr std::uint64_t kIterationsPerKey = 6;
+
+struct HeadlessBattle {
+  explicit HeadlessBattle(int enemyPower)
+      : io(std::make_unique<platform::Services>(host)), game(std::make_unique<core::GameState>()) {
+    game->enemyPower = static_cast<std::int16_t>(enemyPower);
+    game->antiMissilePower = 6;
+    core::setUpNewGame(*game, *io);
+  }
+
+  void iterate() {
+    if (iteration % kIterationsPerKey == 0) {
+      host.pushKey(kKeyCycle[(iteration / kIterationsPerKey) % kKeyCycle.size()]);
+    }
+    ++iteration;
+    io->system.mainLoopHead();
+    const core::Outcome outcome = core::mainLoopIteration(*game, *io);
+    io->system.endIteration();
+    if (outcome != core::Outcome::Continue) {
+      outcome == core::Outcome::Victory ? ++victories : ++defeats;
+      core::setUpNewGame(*game, *io);
+    }
+  }
+
+  platform::HeadlessHost host;
+  std::unique_ptr<platform::Services> io;
+  std::unique_ptr<core::GameState> game;
+  std::uint64_t iteration = 0;
+  int victories = 0;
+  int defeats = 0;
+};
+
+// One main-loop iteration, averaged over whole games (new games' set-ups included).
+void battleIteration(benchmark::State& state) {
+  HeadlessBattle battle(static_cast<int>(state.range(0)));
+  for (auto _ : state) battle.iterate();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["victories"] = battle.victories;
+  state.counters["defeats"] = battle.defeats;
+}
+BENCHMARK(battleIteration)->ArgName("enemyPower")->Arg(0)->Arg(5);
+
+// The set-up of one game: the picture captured, the wave laid out, the battlefield drawn.
+void newGameSetUp(benchmark::State& state) {
+  HeadlessBattle battle(0);
+  for (auto _ : state) core::setUpNewGame(*battle.game, *battle.io);
+}
+BENCHMARK(newGameSetUp);
+
+}  // namespace
+
+}  // namespace tools
