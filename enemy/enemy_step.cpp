@@ -45,7 +45,8 @@ PassResult moveMissiles(GameState& game, platform::Services& io) {
     if (missile.y > kGroundLevel) {
       if (groundImpact(game, io, row) == Outcome::Defeat) return {Outcome::Defeat, idleCount};
     }
-    // Made on the same row also when it has just struck the ground.
+    // Intended: the mark is made on the same row also when it has just struck the ground; the
+    // split then starts from the point of impact.
     if (missile.y > kSplitHeight && game.splitState == core::SplitAvailable) {
       game.splitState = core::SplitPending;
       game.splitParent = static_cast<std::int16_t>(row);
