@@ -99,6 +99,19 @@ TEST_F(EnemyStepTest, lowestRowPassing70MarksTheSplitWithOneTone) {
   EXPECT_EQ(rig.game.missiles[1].state, core::Flying);
 }
 
+TEST_F(EnemyStepTest, splitIsMarkedOnceAMissilePasses70) {
+  rig.game.splitState = core::SplitAvailable;
+  rig.fly(0, 100, 69);
+  step();
+  EXPECT_EQ(rig.game.missiles[0].y, 70);
+  EXPECT_EQ(rig.game.splitState, core::SplitAvailable);
+  EXPECT_TRUE(rig.sounds.entries.empty());
+  step();
+  EXPECT_EQ(rig.game.splitState, core::SplitUsed);
+  EXPECT_EQ(rig.game.splitParent, 0);
+  EXPECT_EQ(rig.game.missiles[12].y, 71);
+}
+
 TEST_F(EnemyStepTest, rowStrikingTheGroundStillMarksTheSplit) {
   rig.game.splitState = core::SplitAvailable;
   rig.fly(7, 130, 159, 0, 2);
@@ -144,7 +157,7 @@ TEST_F(EnemyStepTest, launchScanLooksAtRows1To11Only) {
 }
 
 TEST_F(EnemyStepTest, supplyMessageAtRow1Column3) {
-  rig.fly(0, 100, 5);
+  rig.fly(0, 100, 20);
   rig.steerRandomTo(kThresholdState);
   step();
   EXPECT_EQ(rig.game.enemiesPending, 0);
@@ -160,7 +173,7 @@ TEST_F(EnemyStepTest, supplyMessageAtRow1Column3) {
   EXPECT_EQ(rig.game.enemiesPending, 0);
   // The same message again, and the missile's next trail pixel: nothing else changed.
   std::vector<std::uint8_t> expected = before;
-  expected[7 * 320 + 100] = 3;
+  expected[22 * 320 + 100] = 3;
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rig.screen().pixels().begin()));
 }
 

@@ -31,14 +31,15 @@ class GroundImpactTest : public ::testing::Test {
 TEST_F(GroundImpactTest, thirtyOneFramesOfRingsErasingAndRisingTones) {
   landed(2, 150, 150.5f, 2);  // centre x rounds to 151
   const int cx = 151;
-  // At each frame's tone the frame's circles are drawn: sample the ring just drawn and the
-  // circle just erased on the line through the centre.
+  // At each frame's tone the frame's circles are drawn. On the line through the centre only
+  // the circles' outermost points lie, so sample there: the ring just drawn, the circles
+  // just erased on both sides, the centre, and the band's inner edge.
   int frame = 0;
   rig.sounds.sample = [&] {
     const int r = 6 + frame++;
-    const int ring = r <= 29 ? rig.pixel(cx + r, 160) : -1;
-    return std::vector<int>{ring, rig.pixel(cx + r - 5, 160), rig.pixel(cx - (r - 5), 160),
-                            rig.pixel(cx, 160)};
+    return std::vector<int>{rig.pixel(cx + r, 160), rig.pixel(cx + r - 5, 160),
+                            rig.pixel(cx - (r - 5), 160), rig.pixel(cx, 160),
+                            rig.pixel(cx + r - 4, 160)};
   };
   const std::uint64_t presentsBefore = rig.host.presents();
   EXPECT_EQ(impact(2), Outcome::Continue);
@@ -49,16 +50,16 @@ TEST_F(GroundImpactTest, thirtyOneFramesOfRingsErasingAndRisingTones) {
     const SoundLog::Entry& e = rig.sounds.entries[i];
     EXPECT_EQ(e.frequencyHz, 3 * r + 36) << r;
     EXPECT_EQ(e.durationUnits, 32) << r;
-    if (r <= 29) {
-      EXPECT_EQ(e.samples[0], 2) << "ring of radius " << r;
-    }
+    EXPECT_EQ(e.samples[0], r <= 29 ? 2 : 0) << "ring of colour 2 only up to radius 29, r=" << r;
     EXPECT_EQ(e.samples[1], 0) << "erased at radius " << r - 5;
     EXPECT_EQ(e.samples[2], 0) << "erased at radius " << r - 5;
+    if (r - 4 >= 6 && r - 4 <= 29) {
+      EXPECT_EQ(e.samples[4], 2) << "the band is five radii deep, r=" << r;
+    }
   }
   // The first frame erases radius 1 only: the trail's last pixel, plotted before the impact,
   // is still there.
   EXPECT_EQ(rig.sounds.entries[0].samples[3], 3);
-  EXPECT_EQ(rig.pixel(cx + 30, 160), 0) << "no ring of colour 2 beyond radius 29";
   EXPECT_EQ(rig.host.presents() - presentsBefore, 31u) << "every frame is shown";
 }
 
