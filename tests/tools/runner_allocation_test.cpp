@@ -1,33 +1,15 @@
-// Counts the heap allocations of whole runs, to show that a script without a `sound` command
+// The heap allocations of whole runs, to show that a script without a `sound` command
 // allocates nothing while games run: one game or five cost the same.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 #include <variant>
 
 #include "screens/program.h"
+#include "tests/support/allocation_counter.h"
 #include "tools/headless/script_runner.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -36,9 +18,9 @@ long allocationsOfRun(const std::string& text) {
   auto parsed = tools::parseScript(text);
   const tools::Script& script = std::get<tools::Script>(parsed);
   std::ostringstream out, err;
-  const long before = allocations.load();
+  const std::uint64_t before = testing_support::allocationCount();
   const int status = tools::runScript(script, screens::runProgram, out, err);
-  const long used = allocations.load() - before;
+  const auto used = static_cast<long>(testing_support::allocationCount() - before);
   EXPECT_EQ(status, 0) << err.str();
   EXPECT_EQ(err.str(), "");
   return used;
