@@ -1,7 +1,7 @@
 #pragma once
 // Counts the allocations of a test binary. Without a sanitizer, allocation_counter.cpp
-// replaces the global operator new and delete (every form) with ones that count and use
-// malloc and free; under a sanitizer it counts through the sanitizer's allocation hook.
+// replaces the global operator new and delete with ones that count and use malloc and free;
+// under a sanitizer it counts through the sanitizer's allocation hook.
 
 #include <cstdint>
 
