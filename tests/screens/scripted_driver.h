@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -40,13 +41,13 @@ class ScriptedDriver final : public platform::HeadlessDriver {
   void atNextKeyWait(Step step) { steps_.push_back(std::move(step)); }
   // The next key wait types `text`.
   void typeAtNextKeyWait(std::string_view text) {
-    atNextKeyWait([text](platform::HeadlessHost& host) { type(host, text); });
+    atNextKeyWait([keys = std::string(text)](platform::HeadlessHost& host) { type(host, keys); });
   }
   // Types `text` as soon as the virtual clock has reached `ns` (while the program sleeps).
   void typeOnceTimeReaches(std::int64_t ns, std::string_view text) {
-    onTimePassed = [this, ns, text](platform::HeadlessHost& host) {
+    onTimePassed = [this, ns, keys = std::string(text)](platform::HeadlessHost& host) {
       if (typedOnTime_ || host.nowNs() < ns) return;
-      type(host, text);
+      type(host, keys);
       typedOnTime_ = true;
     };
   }
