@@ -1,0 +1,460 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/fatal_error.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/picture.h"
+#include "platform/screen.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/signal_watcher.h"
+#include "platform/speaker.h"
+#include "platform/viewport.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+constexpr std::int64_t kNsPerMs = 1'000'000;
+// Below this much time left a wait sleeps precisely instead of waiting for events, whose
+// timeout counts whole milliseconds.
+constexpr std::int64_t kPreciseSleepNs = 2 * kNsPerMs;
+// The speaker's rate when no device plays it and the wall clock drains the queue.
+constexpr int kClockFrameRate = 48000;
+
+// Drains the queue without sound.
+class NullSink final : public SpeakerSink {
+ public:
+  void run(int, int) override {}
+};
+
+void writeLine(std::string_view line) {
+  std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+// Time of the first frame boundary (at 60 frames a second) after `ns`.
+std::int64_t nextFrameStart(std::int64_t ns) {
+  const std::int64_t frame = ns / kNsPerSecond * 60 + ns % kNsPerSecond * 60 / kNsPerSecond;
+  const std::int64_t next = frame + 1;
+  return next / 60 * kNsPerSecond + (next % 60 * kNsPerSecond + 59) / 60;
+}
+
+}  // namespace
+
+struct SdlHost::Impl {
+  Impl();
+  ~Impl();
+
+  void createTextures();
+  void destroyTextures();
+  void draw(const Picture& picture);
+  void handle(const SDL_Event& event);
+  void pumpEvents();
+  void toggleFullScreen();
+  void startDrainingByClock();
+  void drainByClock();
+  std::int64_t now() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                start)
+        .count();
+  }
+  std::int64_t nextBlinkChange(std::int64_t now) const;
+  void logLine(const char* kind, std::int64_t a, std::int64_t b = -1);
+
+  std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* picture320 = nullptr;
+  SDL_Texture* picture640 = nullptr;
+  SDL_Texture* sharp = nullptr;  // the picture scaled up by whole multiples
+  Size sharpSize{};
+  bool fullScreen = false;
+  Size windowedSize{};
+
+  // Double buffer of pictures: the one drawn last and the one being made, to skip presents
+  // that would show the same picture again.
+  std::unique_ptr<Picture> shown = std::make_unique<Picture>();
+  std::unique_ptr<Picture> next = std::make_unique<Picture>();
+  bool anythingShown = false;
+  bool windowDirty = true;  // exposed, resized, or textures lost: draw even if unchanged
+  std::uint64_t lastRevision = ~0ULL;
+  BlinkPhase lastPhase{};
+
+  KeyboardBuffer* keys = nullptr;
+  Speaker* speaker = nullptr;
+  const Screen* screen = nullptr;
+  KeyTranslator keyTranslator;
+
+  bool audioSubsystem = false;
+  std::string audioProblem;
+  SdlAudio audio;
+  bool drainingByClock = false;
+  std::int64_t drainBaseNs = 0;
+  std::int64_t drainedFrames = 0;
+  bool idleAtLastDrain = true;
+
+  std::FILE* frameLog = nullptr;
+};
+
+SdlHost::Impl::Impl() {
+  signals.emplace();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const std::string error = SDL_GetError();
+    signals.reset();
+    throw SdlStartError("cannot open a window: " + error);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    audioSubsystem = true;
+  } else {
+    audioProblem = SDL_GetError();
+  }
+
+  SDL_Rect usable{0, 0, 1280, 960};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1280, 960};
+  Size size = defaultWindowSize(Size{usable.w, usable.h}, Size{0, 0});
+  window = SDL_CreateWindow("KORVALEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                            size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    const std::string error = SDL_GetError();
+    SDL_Quit();
+    signals.reset();
+    throw SdlStartError("cannot open a window: " + error);
+  }
+  // With the window up the window manager has told its frame: shrink by a step if the frame
+  // pushes the window off the usable area.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+    const Size framed =
+        defaultWindowSize(Size{usable.w, usable.h}, Size{left + right, top + bottom});
+    if (framed != size) {
+      size = framed;
+      SDL_SetWindowSize(window, size.width, size.height);
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  windowedSize = size;
+  SDL_SetWindowMinimumSize(window, 320, 240);
+
+  // Pacing is ours: no vsync.
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    const std::string error = SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    signals.reset();
+    throw SdlStartError("cannot open a window: " + error);
+  }
+  createTextures();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  SDL_StartTextInput();
+
+  // Developer diagnostic: one line per main-loop iteration, timed wait and present, for
+  // measuring the pacing from outside. The game itself reads no environment.
+  if (const char* path = std::getenv("KORVALEN_FRAME_LOG"); path != nullptr && *path != '\0') {
+    frameLog = std::fopen(path, "w");
+    if (frameLog != nullptr) std::setvbuf(frameLog, nullptr, _IOFBF, 1 << 20);
+  }
+}
+
+SdlHost::Impl::~Impl() {
+  audio.close();
+  if (frameLog != nullptr) std::fclose(frameLog);
+  destroyTextures();
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  signals.reset();  // before SDL goes: the watcher posts events
+  SDL_Quit();
+}
+
+void SdlHost::Impl::createTextures() {
+  picture320 = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 320,
+                                 Picture::kHeight);
+  picture640 = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 640,
+                                 Picture::kHeight);
+  if (picture320 != nullptr) SDL_SetTextureScaleMode(picture320, SDL_ScaleModeNearest);
+  if (picture640 != nullptr) SDL_SetTextureScaleMode(picture640, SDL_ScaleModeNearest);
+  sharpSize = Size{};
+}
+
+void SdlHost::Impl::destroyTextures() {
+  for (SDL_Texture** t : {&picture320, &picture640, &sharp}) {
+    if (*t != nullptr) SDL_DestroyTexture(*t);
+    *t = nullptr;
+  }
+  sharpSize = Size{};
+}
+
+void SdlHost::Impl::draw(const Picture& picture) {
+  SDL_Texture* source = picture.width == 640 ? picture640 : picture320;
+  if (source == nullptr) return;
+  SDL_UpdateTexture(source, nullptr, picture.rgb.data(), picture.width * 3);
+
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+  const Rectangle target = aspectRectangle(Size{outputWidth, outputHeight});
+  const SDL_Rect targetRect{target.x, target.y, target.width, target.height};
+
+  // Sharp scaling: nearest-neighbour by whole multiples into `sharp`, then linear only for the
+  // remainder to the 4:3 rectangle, so every picture pixel is the same size and edges blur by
+  // at most one output pixel.
+  const Size sharpWanted =
+      wholeMultipleSize(Size{picture.width, Picture::kHeight}, Size{target.width, target.height});
+  if (sharpWanted != sharpSize) {
+    if (sharp != nullptr) SDL_DestroyTexture(sharp);
+    sharp = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                              sharpWanted.width, sharpWanted.height);
+    if (sharp != nullptr) SDL_SetTextureScaleMode(sharp, SDL_ScaleModeLinear);
+    sharpSize = sharpWanted;
+  }
+
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  if (sharp != nullptr && SDL_SetRenderTarget(renderer, sharp) == 0) {
+    SDL_RenderCopy(renderer, source, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, sharp, nullptr, &targetRect);
+  } else {
+    // No render targets: nearest-neighbour all the way.
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, source, nullptr, &targetRect);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void SdlHost::Impl::toggleFullScreen() {
+  if (!fullScreen) {
+    SDL_GetWindowSize(window, &windowedSize.width, &windowedSize.height);
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullScreen = true;
+  } else {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, windowedSize.width, windowedSize.height);
+    fullScreen = false;
+  }
+  windowDirty = true;
+}
+
+void SdlHost::Impl::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramExit{0};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ProgramExit{0};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keyTranslator.focusLost();
+          break;
+        default:
+          // Exposed, resized, shown, restored, ...: the window needs its picture again.
+          windowDirty = true;
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (keys != nullptr) {
+        const HostKey hostKey = keyTranslator.keyDown(event.key, now(), *keys);
+        if (hostKey == HostKey::ToggleFullScreen) toggleFullScreen();
+      }
+      break;
+    case SDL_KEYUP:
+      keyTranslator.keyUp(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (keys != nullptr) keyTranslator.textInput(event.text.text, *keys);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      destroyTextures();
+      createTextures();
+      windowDirty = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      windowDirty = true;
+      break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {
+        audio.close();
+        writeLine("sound is off (the audio device was removed)");
+        startDrainingByClock();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::Impl::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+  if (signals->interrupted()) throw ProgramExit{0};
+}
+
+void SdlHost::Impl::startDrainingByClock() {
+  drainingByClock = true;
+  drainBaseNs = now();
+  drainedFrames = 0;
+  idleAtLastDrain = true;
+}
+
+void SdlHost::Impl::drainByClock() {
+  if (!drainingByClock || speaker == nullptr) return;
+  const std::int64_t elapsed = now() - drainBaseNs;
+  const std::int64_t rate = speaker->frameRate();
+  const std::int64_t target =
+      elapsed / kNsPerSecond * rate + elapsed % kNsPerSecond * rate / kNsPerSecond;
+  NullSink sink;
+  if (idleAtLastDrain) {
+    // Nothing sounded since the last drain: what was queued meanwhile starts now, as it would
+    // at the next buffer of a device, not back at the last drain.
+    speaker->advance(0, sink);
+  } else {
+    for (std::int64_t left = target - drainedFrames; left > 0;) {
+      const int frames = static_cast<int>(std::min<std::int64_t>(left, 1 << 20));
+      speaker->advance(frames, sink);
+      left -= frames;
+    }
+  }
+  drainedFrames = target;
+  idleAtLastDrain = speaker->idle();
+}
+
+std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
+  // Only the text mode blinks (the cursor, and colours 16..31).
+  if (screen == nullptr || screen->mode() != ScreenMode::Text) return INT64_MAX;
+  const BlinkPhase phase = blinkPhaseAt(at);
+  std::int64_t t = at;
+  for (int frame = 0; frame < 32; ++frame) {
+    t = nextFrameStart(t);
+    if (blinkPhaseAt(t) != phase) break;
+  }
+  return t;
+}
+
+void SdlHost::Impl::logLine(const char* kind, std::int64_t a, std::int64_t b) {
+  if (frameLog == nullptr) return;
+  if (b < 0) {
+    std::fprintf(frameLog, "%s %lld\n", kind, static_cast<long long>(a));
+  } else {
+    std::fprintf(frameLog, "%s %lld %lld\n", kind, static_cast<long long>(a),
+                 static_cast<long long>(b));
+  }
+}
+
+SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+
+SdlHost::~SdlHost() = default;
+
+void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) {
+  Impl& s = *impl_;
+  s.keys = &keys;
+  s.speaker = &speaker;
+  s.screen = &screen;
+  std::string problem = s.audioProblem;
+  if (s.audioSubsystem && s.audio.open(speaker, problem)) return;
+  writeLine("sound is off (" + problem + ")");
+  speaker.setFrameRate(kClockFrameRate);
+  s.startDrainingByClock();
+}
+
+void SdlHost::disconnect() {
+  Impl& s = *impl_;
+  s.audio.close();
+  s.drainingByClock = false;
+  s.keys = nullptr;
+  s.speaker = nullptr;
+  s.screen = nullptr;
+}
+
+std::int64_t SdlHost::nowNs() {
+  return impl_->now();
+}
+
+TimeOfDay SdlHost::timeOfDay() {
+  using namespace std::chrono;
+  const auto t = system_clock::now();
+  const auto seconds = floor<std::chrono::seconds>(t);
+  const std::time_t whole = system_clock::to_time_t(seconds);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  const auto hundredths = duration_cast<milliseconds>(t - seconds).count() / 10;
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(hundredths)};
+}
+
+void SdlHost::present() {
+  Impl& s = *impl_;
+  if (s.screen == nullptr) return;
+  s.drainByClock();
+  const std::int64_t now = s.now();
+  const BlinkPhase phase = blinkPhaseAt(now);
+  const std::uint64_t revision = s.screen->revision();
+  if (!s.windowDirty && revision == s.lastRevision && phase == s.lastPhase) return;
+  s.lastRevision = revision;
+  s.lastPhase = phase;
+  renderPicture(*s.screen, phase, *s.next);
+  if (!s.windowDirty && s.anythingShown && s.next->width == s.shown->width &&
+      std::memcmp(s.next->rgb.data(), s.shown->rgb.data(),
+                  static_cast<std::size_t>(s.next->width) * Picture::kHeight * 3) == 0) {
+    return;  // a blink phase that shows nothing different
+  }
+  std::swap(s.next, s.shown);
+  s.draw(*s.shown);
+  s.anythingShown = true;
+  s.windowDirty = false;
+  s.logLine("p", now);
+}
+
+void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
+  Impl& s = *impl_;
+  std::int64_t now = 0;
+  for (;;) {
+    s.pumpEvents();
+    now = s.now();
+    if (s.keys != nullptr) s.keyTranslator.repeatDue(now, *s.keys);
+    s.drainByClock();
+    if (wake == Wake::Key && s.keys != nullptr && !s.keys->empty()) break;
+    present();
+    now = s.now();
+    if (now >= deadlineNs) break;
+    const std::int64_t wakeAt =
+        std::min({deadlineNs, s.nextBlinkChange(now), s.keyTranslator.nextRepeatNs()});
+    const std::int64_t left = wakeAt - now;
+    if (left > kPreciseSleepNs) {
+      // Blocks in the window system until an event or the timeout, whole milliseconds short
+      // of the wake time; the rest is slept precisely on the next turn.
+      const std::int64_t ms = std::min<std::int64_t>((left - kNsPerMs) / kNsPerMs, INT32_MAX);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) s.handle(event);
+    } else if (left > 0) {
+      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(wakeAt));
+    }
+  }
+  if (deadlineNs != kNoDeadline) s.logLine("w", deadlineNs, now);
+}
+
+void SdlHost::atMainLoopHead() {
+  impl_->logLine("i", impl_->now());
+}
+
+void SdlHost::writeErrorLine(std::string_view line) {
+  writeLine(line);
+}
+
+}  // namespace platform

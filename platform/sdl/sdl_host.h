@@ -1,0 +1,46 @@
+#pragma once
+// The host for play: a window that shows the screen at 4:3 with sharp scaling, the audio
+// device that plays the speaker, the keyboard, and the wall clock. Game thread only, except
+// for the audio callback and the signal watcher, which own nothing the game touches.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// The window could not be opened (no display, no video driver); main reports it and ends.
+class SdlStartError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SdlHost final : public Host {
+ public:
+  // Opens the window, the audio subsystem and the keyboard; the first picture comes with the
+  // first present. Throws SdlStartError when there is no window to be had.
+  SdlHost();
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Host
+  void connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) override;
+  void disconnect() override;
+  std::int64_t nowNs() override;
+  TimeOfDay timeOfDay() override;
+  void present() override;
+  void waitUntil(std::int64_t deadlineNs, Wake wake) override;
+  void atMainLoopHead() override;
+  // "korvalen: " and the line on standard error.
+  void writeErrorLine(std::string_view line) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

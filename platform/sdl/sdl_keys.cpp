@@ -1,0 +1,276 @@
+#include "platform/sdl/sdl_keys.h"
+
+#include <array>
+
+#include "platform/code_page_437.h"
+#include "platform/scan_codes.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Key extended(std::uint8_t scanCode) {
+  return Key{0, scanCode};
+}
+
+// Decodes one UTF-8 character at `p`, advancing it; U+FFFD for a malformed sequence.
+char32_t nextCharacter(const char*& p) {
+  const auto lead = static_cast<unsigned char>(*p++);
+  if (lead < 0x80) return lead;
+  int more = 0;
+  char32_t c = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    more = 1;
+    c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    more = 2;
+    c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    more = 3;
+    c = lead & 0x07;
+  } else {
+    return 0xFFFD;
+  }
+  for (int i = 0; i < more; ++i) {
+    const auto next = static_cast<unsigned char>(*p);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;  // stops at the terminator too
+    c = (c << 6) | (next & 0x3F);
+    ++p;
+  }
+  return c;
+}
+
+// Make codes of the original keyboard by physical position; the keypad's keys carry the codes
+// of the editing keys printed on them, as on the original.
+struct PhysicalKey {
+  SDL_Scancode key;
+  std::uint8_t scanCode;
+};
+
+constexpr PhysicalKey kPhysicalKeys[] = {
+    {SDL_SCANCODE_ESCAPE, scan::kEsc},
+    {SDL_SCANCODE_1, 2},
+    {SDL_SCANCODE_2, 3},
+    {SDL_SCANCODE_3, 4},
+    {SDL_SCANCODE_4, 5},
+    {SDL_SCANCODE_5, 6},
+    {SDL_SCANCODE_6, 7},
+    {SDL_SCANCODE_7, 8},
+    {SDL_SCANCODE_8, 9},
+    {SDL_SCANCODE_9, 10},
+    {SDL_SCANCODE_0, 11},
+    {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13},
+    {SDL_SCANCODE_BACKSPACE, scan::kBackspace},
+    {SDL_SCANCODE_TAB, scan::kTab},
+    {SDL_SCANCODE_Q, 16},
+    {SDL_SCANCODE_W, 17},
+    {SDL_SCANCODE_E, 18},
+    {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_T, 20},
+    {SDL_SCANCODE_Y, 21},
+    {SDL_SCANCODE_U, 22},
+    {SDL_SCANCODE_I, 23},
+    {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25},
+    {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27},
+    {SDL_SCANCODE_RETURN, scan::kEnter},
+    {SDL_SCANCODE_KP_ENTER, scan::kEnter},
+    {SDL_SCANCODE_A, 30},
+    {SDL_SCANCODE_S, 31},
+    {SDL_SCANCODE_D, 32},
+    {SDL_SCANCODE_F, 33},
+    {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_H, 35},
+    {SDL_SCANCODE_J, 36},
+    {SDL_SCANCODE_K, 37},
+    {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_SEMICOLON, 39},
+    {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41},
+    {SDL_SCANCODE_BACKSLASH, 43},
+    {SDL_SCANCODE_NONUSHASH, 43},
+    {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_X, 45},
+    {SDL_SCANCODE_C, 46},
+    {SDL_SCANCODE_V, 47},
+    {SDL_SCANCODE_B, 48},
+    {SDL_SCANCODE_N, 49},
+    {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51},
+    {SDL_SCANCODE_PERIOD, 52},
+    {SDL_SCANCODE_SLASH, 53},
+    {SDL_SCANCODE_KP_DIVIDE, 53},
+    {SDL_SCANCODE_KP_MULTIPLY, 55},
+    {SDL_SCANCODE_SPACE, scan::kSpace},
+    {SDL_SCANCODE_F1, scan::kF1},
+    {SDL_SCANCODE_F2, scan::kF1 + 1},
+    {SDL_SCANCODE_F3, scan::kF1 + 2},
+    {SDL_SCANCODE_F4, scan::kF1 + 3},
+    {SDL_SCANCODE_F5, scan::kF1 + 4},
+    {SDL_SCANCODE_F6, scan::kF1 + 5},
+    {SDL_SCANCODE_F7, scan::kF1 + 6},
+    {SDL_SCANCODE_F8, scan::kF1 + 7},
+    {SDL_SCANCODE_F9, scan::kF1 + 8},
+    {SDL_SCANCODE_F10, scan::kF1 + 9},
+    {SDL_SCANCODE_HOME, scan::kHome},
+    {SDL_SCANCODE_KP_7, scan::kHome},
+    {SDL_SCANCODE_UP, scan::kUp},
+    {SDL_SCANCODE_KP_8, scan::kUp},
+    {SDL_SCANCODE_PAGEUP, scan::kPageUp},
+    {SDL_SCANCODE_KP_9, scan::kPageUp},
+    {SDL_SCANCODE_KP_MINUS, 74},
+    {SDL_SCANCODE_LEFT, scan::kLeft},
+    {SDL_SCANCODE_KP_4, scan::kLeft},
+    {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_RIGHT, scan::kRight},
+    {SDL_SCANCODE_KP_6, scan::kRight},
+    {SDL_SCANCODE_KP_PLUS, 78},
+    {SDL_SCANCODE_END, scan::kEnd},
+    {SDL_SCANCODE_KP_1, scan::kEnd},
+    {SDL_SCANCODE_DOWN, scan::kDown},
+    {SDL_SCANCODE_KP_2, scan::kDown},
+    {SDL_SCANCODE_PAGEDOWN, scan::kPageDown},
+    {SDL_SCANCODE_KP_3, scan::kPageDown},
+    {SDL_SCANCODE_INSERT, scan::kInsert},
+    {SDL_SCANCODE_KP_0, scan::kInsert},
+    {SDL_SCANCODE_DELETE, scan::kDelete},
+    {SDL_SCANCODE_KP_PERIOD, scan::kDelete},
+    {SDL_SCANCODE_NONUSBACKSLASH, 86},
+};
+
+constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> kScanCodes = [] {
+  std::array<std::uint8_t, SDL_NUM_SCANCODES> codes{};
+  for (const PhysicalKey& k : kPhysicalKeys) codes[k.key] = k.scanCode;
+  return codes;
+}();
+
+}  // namespace
+
+std::uint8_t scanCodeForPhysicalKey(SDL_Scancode key) {
+  if (key < 0 || key >= SDL_NUM_SCANCODES) return 0;
+  return kScanCodes[key];
+}
+
+std::optional<Key> entryForKeyDown(SDL_Scancode key, std::uint16_t modifiers) {
+  switch (key) {
+    case SDL_SCANCODE_ESCAPE:
+      return Key{27, scan::kEsc};
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return Key{13, scan::kEnter};
+    case SDL_SCANCODE_BACKSPACE:
+      return Key{8, scan::kBackspace};
+    case SDL_SCANCODE_TAB:
+      return Key{9, scan::kTab};
+    case SDL_SCANCODE_F1:
+    case SDL_SCANCODE_F2:
+    case SDL_SCANCODE_F3:
+    case SDL_SCANCODE_F4:
+    case SDL_SCANCODE_F5:
+    case SDL_SCANCODE_F6:
+    case SDL_SCANCODE_F7:
+    case SDL_SCANCODE_F8:
+    case SDL_SCANCODE_F9:
+    case SDL_SCANCODE_F10:
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_END:
+    case SDL_SCANCODE_PAGEUP:
+    case SDL_SCANCODE_PAGEDOWN:
+    case SDL_SCANCODE_INSERT:
+    case SDL_SCANCODE_DELETE:
+      return extended(scanCodeForPhysicalKey(key));
+    case SDL_SCANCODE_KP_7:
+    case SDL_SCANCODE_KP_8:
+    case SDL_SCANCODE_KP_9:
+    case SDL_SCANCODE_KP_4:
+    case SDL_SCANCODE_KP_6:
+    case SDL_SCANCODE_KP_1:
+    case SDL_SCANCODE_KP_2:
+    case SDL_SCANCODE_KP_3:
+    case SDL_SCANCODE_KP_0:
+    case SDL_SCANCODE_KP_PERIOD:
+      // With Num Lock on these type digits (text input brings them); off, they are the
+      // editing keys printed on them. Keypad 5 has none.
+      if ((modifiers & KMOD_NUM) != 0) return std::nullopt;
+      return extended(scanCodeForPhysicalKey(key));
+    default:
+      return std::nullopt;
+  }
+}
+
+HostKey hostKeyFor(SDL_Scancode key, std::uint16_t modifiers) {
+  if (key == SDL_SCANCODE_F11) return HostKey::ToggleFullScreen;
+  if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
+    return HostKey::ToggleFullScreen;
+  }
+  return HostKey::None;
+}
+
+HostKey KeyTranslator::keyDown(const SDL_KeyboardEvent& event, std::int64_t nowNs,
+                               KeyboardBuffer& buffer) {
+  if (event.repeat != 0) {
+    // The window system's repeat, and the text it brings: the held key repeats by our clock.
+    textOwner_ = TextOwner::Ignored;
+    return HostKey::None;
+  }
+  const SDL_Scancode key = event.keysym.scancode;
+  const HostKey hostKey = hostKeyFor(key, event.keysym.mod);
+  if (hostKey != HostKey::None) {
+    repeat_.press(key, std::nullopt, nowNs);
+    textOwner_ = TextOwner::Ignored;
+    return hostKey;
+  }
+  const std::optional<Key> entry = entryForKeyDown(key, event.keysym.mod);
+  repeat_.press(key, entry, nowNs);
+  if (entry) {
+    buffer.push(*entry);
+    // One entry per press, even should the window system also send text for it.
+    textOwner_ = TextOwner::Ignored;
+  } else {
+    textOwner_ = TextOwner::PressedKey;
+    textKey_ = key;
+  }
+  return HostKey::None;
+}
+
+void KeyTranslator::keyUp(const SDL_KeyboardEvent& event) {
+  repeat_.release(event.keysym.scancode);
+}
+
+void KeyTranslator::textInput(const char* utf8, KeyboardBuffer& buffer) {
+  const TextOwner owner = textOwner_;
+  textOwner_ = TextOwner::Unknown;
+  if (owner == TextOwner::Ignored) return;
+  bool first = true;
+  for (const char* p = utf8; *p != '\0';) {
+    const std::optional<std::uint8_t> code = codeForUnicode(nextCharacter(p));
+    if (!code) {
+      first = false;
+      continue;
+    }
+    std::uint8_t scanCode = 0;
+    if (first && owner == TextOwner::PressedKey) scanCode = scanCodeForPhysicalKey(textKey_);
+    if (scanCode == 0) scanCode = scan::forCharacter(*code);
+    const Key key{*code, scanCode};
+    buffer.push(key);
+    if (first && owner == TextOwner::PressedKey) repeat_.setEntry(textKey_, key);
+    first = false;
+  }
+}
+
+void KeyTranslator::focusLost() {
+  repeat_.releaseAll();
+  textOwner_ = TextOwner::Unknown;
+}
+
+void KeyTranslator::repeatDue(std::int64_t nowNs, KeyboardBuffer& buffer) {
+  if (const std::optional<Key> key = repeat_.takeDue(nowNs)) buffer.push(*key);
+}
+
+}  // namespace platform
