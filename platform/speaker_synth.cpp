@@ -27,8 +27,7 @@ double flushTiny(double v) {
 
 SpeakerSynth::SpeakerSynth(int framesPerSecond)
     : framesPerSecond_(framesPerSecond),
-      highestFrequencyHz_(kHighestFundamental * framesPerSecond),
-      rampStep_(1.0 / std::max(1.0, std::round(kRampSeconds * framesPerSecond))) {
+      highestFrequencyHz_(kHighestFundamental * framesPerSecond) {
   const double pi = std::numbers::pi;
   const double rate = framesPerSecond;
 
@@ -113,7 +112,7 @@ void SpeakerSynth::addEdge(double fraction, double height) {
   const auto& a = impulses_[row];
   const auto& b = impulses_[row + 1];
   for (int k = 0; k < kTaps; ++k) {
-    ring_[(ringPosition_ + k) & (kRingSize - 1)] += height * (a[k] + (b[k] - a[k]) * t);
+    ring_[(ringPosition_ + kEdgeLead + k) & (kRingSize - 1)] += height * (a[k] + (b[k] - a[k]) * t);
   }
 }
 
@@ -142,10 +141,11 @@ void SpeakerSynth::renderFrames(int frames) {
     slot = 0.0;
     ringPosition_ = (ringPosition_ + 1) & (kRingSize - 1);
 
+    constexpr double kRampStep = 1.0 / kRampFrames;
     if (gain_ < gainTarget_) {
-      gain_ = std::min(gainTarget_, gain_ + rampStep_);
+      gain_ = std::min(gainTarget_, gain_ + kRampStep);
     } else if (gain_ > gainTarget_) {
-      gain_ = std::max(gainTarget_, gain_ - rampStep_);
+      gain_ = std::max(gainTarget_, gain_ - kRampStep);
       if (gain_ == 0.0) frequencyHz_ = 0;  // faded out: the oscillator stops
     }
 

@@ -16,8 +16,11 @@ class SpeakerSynth final : public SpeakerSink {
  public:
   // Peak of the square wave before the speaker's shaping: about half of full scale.
   static constexpr double kLevel = 0.45;
-  // Starts and stops fade over this long, so that no edge clicks.
-  static constexpr double kRampSeconds = 0.001;
+  // Starts and stops fade over this many frames (1.3 ms at 48 kHz), so that nothing clicks.
+  // The wave comes out half a fade late, so each fade is centred on the moment its tone
+  // starts or ends: a tone keeps its exact length between the fades' midpoints.
+  static constexpr int kRampFrames = 64;
+  static constexpr int kLatencyFrames = kRampFrames / 2;
 
   // Construction (before the audio device starts): the output's frames per second.
   explicit SpeakerSynth(int framesPerSecond);
@@ -38,23 +41,24 @@ class SpeakerSynth final : public SpeakerSink {
  private:
   // Band-limited steps: each edge of the square adds a windowed-sinc impulse, taken from a
   // table at the edge's fractional position, into a ring; the ring's running sum is the
-  // band-limited square. The impulses are centred kTaps / 2 frames later than the edge.
+  // band-limited square. The impulses are centred kLatencyFrames later than the edge.
   static constexpr int kTaps = 32;
   static constexpr int kPhases = 64;
-  static constexpr int kRingSize = 64;  // power of two, at least kTaps
+  static constexpr int kEdgeLead = kLatencyFrames - kTaps / 2;  // ring slots before an impulse
+  static constexpr int kRingSize = 64;  // power of two, at least kEdgeLead + kTaps
+  static_assert(kEdgeLead >= 0 && kEdgeLead + kTaps <= kRingSize);
 
   void renderFrames(int frames);
   void addEdge(double fraction, double height);
 
   int framesPerSecond_;
   double highestFrequencyHz_;
-  double rampStep_;
 
   // Oscillator: position in the cycle (0..1), the edge at 0.5 falls, the edge at 1 rises.
   int frequencyHz_ = 0;  // what is sounding, also while it fades out; 0 when stopped
   double phase_ = 0.0;
   bool high_ = true;
-  double gain_ = 0.0;  // fade, 0..1
+  double gain_ = 0.0;  // fade, 0..1, as the runs ask for it
   double gainTarget_ = 0.0;
 
   std::array<double, kRingSize> ring_{};

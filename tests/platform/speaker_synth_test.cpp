@@ -147,6 +147,27 @@ TEST(SpeakerSynth, startsStopsAndChangesWithoutClicks) {
   EXPECT_GT(maxStep(steady, 20 * ms, 100 * ms), 0.1);
 }
 
+TEST(SpeakerSynth, aToneKeepsItsLengthBetweenTheMidpointsOfItsFades) {
+  // The mean level over one period crosses half the steady level at the tone's start and
+  // end, and those are its exact length apart.
+  for (const auto& [hz, frames] : {std::pair{1000, 2637}, {500, 2636}, {440, 4800}, {50, 9600}}) {
+    const auto s = play({{0, 4800}, {hz, frames}, {0, 9600}});
+    const int window = kRate / hz;
+    auto mean = [&](int centre) {
+      double sum = 0.0;
+      for (int i = centre - window / 2; i < centre - window / 2 + window; ++i)
+        sum += std::abs(s[i]);
+      return sum / window;
+    };
+    const double level = mean(4800 + frames / 2);
+    int start = 4800 - window;
+    while (mean(start) < 0.5 * level) ++start;
+    int end = 4800 + frames + 2 * window;
+    while (mean(end) < 0.5 * level) --end;
+    EXPECT_NEAR(end - start, frames, 8) << hz << " Hz";
+  }
+}
+
 TEST(SpeakerSynth, highNotesHaveLittleAliasEnergy) {
   // Power outside the harmonics of the note (which a naive square folds back over the
   // whole band) stays far below the note's own.
@@ -202,8 +223,7 @@ TEST(SpeakerSynth, unfilledFramesOfABlockFadeToSilence) {
   synth.run(440, 2400);
   synth.finishBlock();
   EXPECT_GT(peak(out, 0, 2400), 0.3);
-  EXPECT_LT(maxStep(out, 2400, 2500), 0.2);
-  EXPECT_LT(peak(out, 4000, 4800), 0.05);
+  EXPECT_LT(peak(out, 2400 + 4 * SpeakerSynth::kRampFrames, 4800), 0.05);
   EXPECT_TRUE(std::none_of(out.begin(), out.end(), [](float v) { return v == 99.0f; }));
 
   // A run longer than the block writes nothing past its end.

@@ -1,0 +1,243 @@
+#include "platform/sdl/sdl_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "platform/sdl/key_repeat.h"
+
+namespace platform {
+
+void PrintTo(const Key& k, std::ostream* os) {
+  *os << "{" << int(k.character) << ", " << int(k.scanCode) << "}";
+}
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+
+SDL_KeyboardEvent keyEvent(SDL_Scancode key, std::uint16_t modifiers = KMOD_NONE,
+                           bool systemRepeat = false) {
+  SDL_KeyboardEvent e{};
+  e.type = SDL_KEYDOWN;
+  e.state = SDL_PRESSED;
+  e.repeat = systemRepeat ? 1 : 0;
+  e.keysym.scancode = key;
+  e.keysym.mod = modifiers;
+  return e;
+}
+
+std::vector<Key> drain(KeyboardBuffer& buffer) {
+  std::vector<Key> keys;
+  Key k;
+  while (buffer.pop(k)) keys.push_back(k);
+  return keys;
+}
+
+TEST(SdlKeys, keysWithoutTextGiveTheOriginalCharacterAndScanCode) {
+  struct Case {
+    SDL_Scancode key;
+    std::uint16_t modifiers;
+    std::optional<Key> expected;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_UP, KMOD_NONE, Key{0, 72}},
+      {SDL_SCANCODE_DOWN, KMOD_NONE, Key{0, 80}},
+      {SDL_SCANCODE_RIGHT, KMOD_NONE, Key{0, 77}},
+      {SDL_SCANCODE_LEFT, KMOD_NONE, Key{0, 75}},
+      {SDL_SCANCODE_ESCAPE, KMOD_NONE, Key{27, 1}},
+      {SDL_SCANCODE_RETURN, KMOD_NONE, Key{13, 28}},
+      {SDL_SCANCODE_KP_ENTER, KMOD_NUM, Key{13, 28}},
+      {SDL_SCANCODE_BACKSPACE, KMOD_NONE, Key{8, 14}},
+      {SDL_SCANCODE_TAB, KMOD_NONE, Key{9, 15}},
+      {SDL_SCANCODE_F1, KMOD_NONE, Key{0, 59}},
+      {SDL_SCANCODE_F10, KMOD_NONE, Key{0, 68}},
+      {SDL_SCANCODE_HOME, KMOD_NONE, Key{0, 71}},
+      {SDL_SCANCODE_END, KMOD_NONE, Key{0, 79}},
+      {SDL_SCANCODE_PAGEUP, KMOD_NONE, Key{0, 73}},
+      {SDL_SCANCODE_PAGEDOWN, KMOD_NONE, Key{0, 81}},
+      {SDL_SCANCODE_INSERT, KMOD_NONE, Key{0, 82}},
+      {SDL_SCANCODE_DELETE, KMOD_NONE, Key{0, 83}},
+      // The keypad without Num Lock is the editing keys printed on it; with it, digits
+      // (which come as text).
+      {SDL_SCANCODE_KP_8, KMOD_NONE, Key{0, 72}},
+      {SDL_SCANCODE_KP_4, KMOD_NONE, Key{0, 75}},
+      {SDL_SCANCODE_KP_PERIOD, KMOD_NONE, Key{0, 83}},
+      {SDL_SCANCODE_KP_8, KMOD_NUM, std::nullopt},
+      {SDL_SCANCODE_KP_5, KMOD_NONE, std::nullopt},
+      // Keys that type text, modifiers, and keys the original lacks give nothing here.
+      {SDL_SCANCODE_A, KMOD_NONE, std::nullopt},
+      {SDL_SCANCODE_SPACE, KMOD_NONE, std::nullopt},
+      {SDL_SCANCODE_LSHIFT, KMOD_NONE, std::nullopt},
+      {SDL_SCANCODE_F12, KMOD_NONE, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(entryForKeyDown(c.key, c.modifiers), c.expected) << SDL_GetScancodeName(c.key);
+  }
+}
+
+TEST(SdlKeys, eachPressGivesOneEntryWithThePhysicalKeysScanCode) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_KeyboardEvent> downs;  // each followed by its text, when it has some
+    std::vector<const char*> texts;
+    std::vector<Key> expected;
+  };
+  const std::vector<Case> cases = {
+      {"letter", {keyEvent(SDL_SCANCODE_H)}, {"h"}, {{'h', 35}}},
+      {"capital", {keyEvent(SDL_SCANCODE_H, KMOD_LSHIFT)}, {"H"}, {{'H', 35}}},
+      {"other layout: 'a' on the key where US has Q",
+       {keyEvent(SDL_SCANCODE_Q)},
+       {"a"},
+       {{'a', 16}}},
+      {"accented letter in code page 437", {keyEvent(SDL_SCANCODE_2)}, {"\xC3\xA9"}, {{130, 3}}},
+      {"character code page 437 lacks", {keyEvent(SDL_SCANCODE_E)}, {"\xE2\x82\xAC"}, {}},
+      {"keypad digit with Num Lock", {keyEvent(SDL_SCANCODE_KP_7, KMOD_NUM)}, {"7"}, {{'7', 71}}},
+      {"space", {keyEvent(SDL_SCANCODE_SPACE)}, {" "}, {{' ', 57}}},
+      {"Esc, and text the system sends after it",
+       {keyEvent(SDL_SCANCODE_ESCAPE)},
+       {"\x1B"},
+       {{27, 1}}},
+      {"arrow after a letter",
+       {keyEvent(SDL_SCANCODE_J), keyEvent(SDL_SCANCODE_UP)},
+       {"j", nullptr},
+       {{'j', 36}, {0, 72}}},
+      {"the system's repeat, with its text", {keyEvent(SDL_SCANCODE_H, 0, true)}, {"h"}, {}},
+      {"Alt+Enter is the host's", {keyEvent(SDL_SCANCODE_RETURN, KMOD_LALT)}, {nullptr}, {}},
+      {"F11 is the host's", {keyEvent(SDL_SCANCODE_F11)}, {nullptr}, {}},
+  };
+  for (const Case& c : cases) {
+    KeyTranslator translator;
+    KeyboardBuffer buffer;
+    for (std::size_t i = 0; i < c.downs.size(); ++i) {
+      translator.keyDown(c.downs[i], 0, buffer);
+      if (c.texts[i] != nullptr) translator.textInput(c.texts[i], buffer);
+    }
+    EXPECT_EQ(drain(buffer), c.expected) << c.what;
+  }
+}
+
+TEST(SdlKeys, textWithoutAKeyPressUsesTheUsLayoutsScanCodes) {
+  // An input method commits text on its own: each character gets its key on a US layout.
+  KeyTranslator translator;
+  KeyboardBuffer buffer;
+  translator.textInput("Ab1", buffer);
+  EXPECT_EQ(drain(buffer), (std::vector<Key>{{'A', 30}, {'b', 48}, {'1', 2}}));
+}
+
+TEST(SdlKeys, hostKeysToggleFullScreen) {
+  KeyTranslator translator;
+  KeyboardBuffer buffer;
+  EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_F11), 0, buffer), HostKey::ToggleFullScreen);
+  EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_KP_ENTER, KMOD_RALT), 0, buffer),
+            HostKey::ToggleFullScreen);
+  EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_RETURN), 0, buffer), HostKey::None);
+  EXPECT_EQ(drain(buffer), (std::vector<Key>{{13, 28}}));
+}
+
+TEST(SdlKeys, aKeyTypedIntoAFullBufferIsDropped) {
+  KeyTranslator translator;
+  KeyboardBuffer buffer;
+  for (int i = 0; i < KeyboardBuffer::kCapacity + 3; ++i) {
+    translator.keyDown(keyEvent(SDL_SCANCODE_DOWN), i * kMs, buffer);
+  }
+  const auto keys = drain(buffer);
+  EXPECT_EQ(keys.size(), static_cast<std::size_t>(KeyboardBuffer::kCapacity));
+}
+
+// Times of the repeats a key held from 0 makes up to `untilNs`, asked for at every ms.
+std::vector<std::int64_t> repeatTimes(KeyTranslator& translator, std::int64_t untilNs) {
+  std::vector<std::int64_t> times;
+  KeyboardBuffer buffer;
+  for (std::int64_t t = 0; t <= untilNs; t += kMs / 4) {
+    translator.repeatDue(t, buffer);
+    if (!buffer.empty()) {
+      times.push_back(t);
+      buffer.clear();
+    }
+  }
+  return times;
+}
+
+TEST(KeyRepeat, heldKeyRepeatsAfterHalfASecondThenTenPointNineTimesASecond) {
+  KeyTranslator translator;
+  KeyboardBuffer buffer;
+  translator.keyDown(keyEvent(SDL_SCANCODE_UP), 0, buffer);
+  ASSERT_EQ(drain(buffer).size(), 1u);
+  const auto times = repeatTimes(translator, 10'000 * kMs);
+  // 0.5 s, then every 1/10.9 s: 1 + floor(9.5 * 10.9) = 104 repeats in 10 s.
+  ASSERT_EQ(times.size(), 104u);
+  EXPECT_EQ(times.front(), 500 * kMs);
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const double expected = 0.5e9 + i * 1e9 / 10.9;
+    EXPECT_NEAR(static_cast<double>(times[i]), expected, kMs / 4 + 1) << i;
+  }
+  // Each repeat is the key's own entry.
+  KeyboardBuffer b;
+  translator.repeatDue(20'000 * kMs, b);
+  EXPECT_EQ(drain(b), (std::vector<Key>{{0, 72}}));
+}
+
+TEST(KeyRepeat, stopsOnReleaseOnAnotherKeyAndOnFocusLoss) {
+  KeyboardBuffer buffer;
+  {
+    KeyTranslator t;
+    t.keyDown(keyEvent(SDL_SCANCODE_LEFT), 0, buffer);
+    SDL_KeyboardEvent up = keyEvent(SDL_SCANCODE_LEFT);
+    up.type = SDL_KEYUP;
+    t.keyUp(up);
+    EXPECT_EQ(t.nextRepeatNs(), INT64_MAX);
+  }
+  {
+    // Another key released does not stop the held one.
+    KeyTranslator t;
+    t.keyDown(keyEvent(SDL_SCANCODE_LEFT), 0, buffer);
+    SDL_KeyboardEvent up = keyEvent(SDL_SCANCODE_RIGHT);
+    up.type = SDL_KEYUP;
+    t.keyUp(up);
+    EXPECT_EQ(t.nextRepeatNs(), 500 * kMs);
+  }
+  {
+    // A modifier pressed while an arrow is held: the modifier is now the held key and
+    // repeats nothing.
+    KeyTranslator t;
+    t.keyDown(keyEvent(SDL_SCANCODE_LEFT), 0, buffer);
+    t.keyDown(keyEvent(SDL_SCANCODE_LSHIFT), 100 * kMs, buffer);
+    EXPECT_EQ(t.nextRepeatNs(), INT64_MAX);
+  }
+  {
+    KeyTranslator t;
+    t.keyDown(keyEvent(SDL_SCANCODE_LEFT), 0, buffer);
+    t.focusLost();
+    EXPECT_EQ(t.nextRepeatNs(), INT64_MAX);
+  }
+  buffer.clear();
+}
+
+TEST(KeyRepeat, aTextKeyRepeatsItsCharacterAndSystemRepeatsAddNothing) {
+  KeyTranslator t;
+  KeyboardBuffer buffer;
+  t.keyDown(keyEvent(SDL_SCANCODE_Q), 0, buffer);
+  t.textInput("a", buffer);
+  // The window system's own repeats while the key is held.
+  t.keyDown(keyEvent(SDL_SCANCODE_Q, 0, true), 300 * kMs, buffer);
+  t.textInput("a", buffer);
+  t.repeatDue(500 * kMs, buffer);
+  EXPECT_EQ(drain(buffer), (std::vector<Key>{{'a', 16}, {'a', 16}}));
+}
+
+TEST(KeyRepeat, afterAStallTheRepeatsRestartFromNowInsteadOfCatchingUp) {
+  KeyRepeat repeat;
+  repeat.press(1, Key{0, 80}, 0);
+  EXPECT_FALSE(repeat.takeDue(499 * kMs));
+  EXPECT_TRUE(repeat.takeDue(500 * kMs));
+  // Nobody asked for two seconds: one repeat, and the next a whole interval later.
+  EXPECT_TRUE(repeat.takeDue(2'500 * kMs));
+  EXPECT_FALSE(repeat.takeDue(2'500 * kMs));
+  EXPECT_EQ(repeat.nextRepeatNs(), 2'500 * kMs + 10'000'000'000 / 109);
+}
+
+}  // namespace
+}  // namespace platform
