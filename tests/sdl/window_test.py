@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""korvalen in its real window, as a player meets it: under Xvfb, with keys typed through the
+X server, the picture read back from screenshots and the sound from SDL's disk audio driver.
+
+Usage: window_test.py --korvalen PATH [--headless PATH] SCENARIO
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import sound_analysis  # noqa: E402
+from x_session import Game, TestFailure, Xvfb, parse_ppm, wait_for  # noqa: E402
+
+BLACK = (0, 0, 0)
+GREEN, CYAN, RED, MAGENTA = (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170)
+BROWN, LIGHT_GREY, YELLOW = (170, 85, 0), (170, 170, 170), (255, 255, 85)
+
+# The number input's cursor cell on the main menu (row 12, column 38), which blinks.
+MENU_CURSOR_CELL = (37 * 8, 11 * 8)
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def differences(picture, expected, skip_cell=None):
+    """Pixels where the window's picture differs from the expected one."""
+    out = []
+    for y, (row, want) in enumerate(zip(picture, expected)):
+        for x, (got, exp) in enumerate(zip(row, want)):
+            if skip_cell and skip_cell[0] <= x < skip_cell[0] + 8 and \
+                    skip_cell[1] <= y < skip_cell[1] + 8:
+                continue
+            if got != exp:
+                out.append((x, y, got, exp))
+    return out
+
+
+class Expected:
+    """Pictures the headless runner renders for the same program, where it is built."""
+
+    def __init__(self, headless):
+        self.headless = headless
+
+    def menu(self):
+        if not self.headless:
+            return None
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "menu.ppm")
+            script = f"input\nscreen {path}\n"
+            subprocess.run([self.headless, "-"], input=script, text=True, capture_output=True,
+                           timeout=120)
+            with open(path, "rb") as f:
+                width, height, rgb = parse_ppm(f.read())
+        return [[tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+                for y in range(height)]
+
+
+def looks_like_menu(picture):
+    # Row 6 from column 3: the yellow question; row 3 from column 10: the grey heading.
+    yellow = sum(1 for y in range(40, 48) for x in range(16, 16 + 34 * 8)
+                 if picture[y][x] == YELLOW)
+    grey = sum(1 for y in range(16, 24) for x in range(72, 72 + 19 * 8)
+               if picture[y][x] == LIGHT_GREY)
+    elsewhere = sum(1 for y in range(0, 40) for x in range(320) if picture[y][x] == YELLOW)
+    return yellow > 150 and grey > 100 and elsewhere == 0
+
+
+def wait_for_menu(game, expected, timeout=30):
+    def ready():
+        picture = game.picture()
+        if expected is not None:
+            return picture if not differences(picture, expected, MENU_CURSOR_CELL) else None
+        return picture if looks_like_menu(picture) else None
+    return wait_for(ready, timeout, "the main menu in the window")
+
+
+def close_and_check_exit(game):
+    game.xvfb.send_delete_window(game.window)
+    status, seconds = game.wait_exit(10)
+    check(status == 0, f"exit status {status} after closing the window")
+    check(seconds < 1.0, f"closing the window took {seconds:.2f} s to end the program")
+
+
+def title_palette(picture):
+    faces = (picture[100][160], picture[100][65], picture[100][140])
+    if faces == (CYAN, MAGENTA, LIGHT_GREY):
+        return 1
+    if faces == (GREEN, RED, BROWN):
+        return 0
+    return None
+
+
+def scenario_picture_and_sound(korvalen, expected, xvfb):
+    game = Game(korvalen, xvfb)
+    try:
+        wx, wy, ww, wh = game.geometry()
+        check((ww, wh) == (1280, 960),
+              f"window {ww}x{wh}: the largest multiple of 320x240 on 1280x1024 is 1280x960")
+        # The title: the emblem's faces in the colours of palette 1, then of palette 0.
+        seen = set()
+        wait_for(lambda: seen.add(title_palette(game.picture())) or {0, 1} <= seen, 20,
+                 "the title emblem in both palettes")
+        menu = wait_for_menu(game, expected.menu())
+        check(looks_like_menu(menu), "the main menu's rows and colours")
+
+        # 256 characters into the number input: the last one does not fit in the line of 255
+        # and sounds 1000 Hz then 500 Hz for one clock tick each.
+        game.focus()
+        game.type("0" * 256, delay_ms=8)
+        wait_for(lambda: game.picture() != menu, 10, "the typed characters to show")
+        time.sleep(1.0)
+        close_and_check_exit(game)
+
+        samples = sound_analysis.read_f32(game.audio_file)
+        freq_a, length_a, freq_b, length_b = sound_analysis.two_tones(samples, 48000)
+        tick = 32 / 582.6
+        for name, got, want in (("first tone", freq_a, 1000), ("second tone", freq_b, 500),
+                                ("first length", length_a, tick),
+                                ("second length", length_b, tick)):
+            check(abs(got - want) <= 0.01 * want, f"{name}: {got:.5f}, wanted {want:.5f}")
+        print(f"beep: {freq_a:.1f} Hz for {length_a * 1000:.2f} ms, "
+              f"{freq_b:.1f} Hz for {length_b * 1000:.2f} ms")
+    finally:
+        game.close()
+
+
+def scenario_full_screen(korvalen, expected, xvfb):
+    game = Game(korvalen, xvfb)
+    try:
+        menu_expected = expected.menu()
+        menu = wait_for_menu(game, menu_expected)
+        game.focus()
+        game.keys("F11")
+        wait_for(lambda: game.geometry() == (0, 0, 1280, 1024), 10, "full screen after F11")
+        wait_for_menu(game, menu_expected, 10)
+        # The 4:3 picture in 1280x1024 leaves black bars of 32 rows above and below.
+        _, _, rgb = xvfb.screenshot()
+        bars = [rgb[(y * 1280 + x) * 3:(y * 1280 + x) * 3 + 3] for y in (0, 31, 993, 1023)
+                for x in range(0, 1280, 64)]
+        check(all(b == b"\0\0\0" for b in bars), "black letterbox bars in full screen")
+
+        game.keys("alt+Return")
+        wait_for(lambda: game.geometry()[2:] == (1280, 960), 10,
+                 "the window's size back after Alt+Enter")
+        # The game saw neither key: the number input is still empty and waiting.
+        picture = wait_for_menu(game, menu_expected, 10)
+        check(not differences(picture, menu, MENU_CURSOR_CELL), "the menu unchanged")
+        game.type("7")
+        wait_for(lambda: differences(game.picture(), menu, MENU_CURSOR_CELL), 10,
+                 "the typed 7 to show")
+        close_and_check_exit(game)
+    finally:
+        game.close()
+
+
+def scenario_battle_interrupted(korvalen, expected, xvfb):
+    game = Game(korvalen, xvfb)
+    try:
+        menu = wait_for_menu(game, expected.menu())
+        game.focus()
+        game.type("5")
+        game.keys("Return")
+        wait_for(lambda: differences(game.picture(), menu, MENU_CURSOR_CELL), 10,
+                 "the briefing")
+        time.sleep(0.3)  # the briefing discards keys typed while it draws
+        game.type("4")
+        time.sleep(0.3)
+        game.keys("space")
+
+        def battlefield():
+            p = game.picture()
+            # Ground strip and launcher block in colour 3 of palette 0; sky black.
+            return p[190][120] == BROWN and p[175][168] == BROWN and p[60][160] == BLACK
+        wait_for(battlefield, 20, "the battlefield")
+        time.sleep(0.5)
+        game.interrupt()
+        status, seconds = game.wait_exit(10)
+        check(status == 0, f"exit status {status} after SIGINT")
+        check(seconds < 1.0, f"SIGINT took {seconds:.2f} s to end the program")
+    finally:
+        game.close()
+
+
+def scenario_sound_off(korvalen, expected, xvfb):
+    game = Game(korvalen, xvfb, audio_driver="no-such-driver")
+    try:
+        wait_for_menu(game, expected.menu())
+        lines = [line for line in game.stderr().splitlines() if line]
+        check(len(lines) == 1 and lines[0].startswith("korvalen: sound is off (") and
+              lines[0].endswith(")"), f"standard error: {lines!r}")
+        close_and_check_exit(game)
+    finally:
+        game.close()
+
+
+def scenario_no_display(korvalen):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["SDL_VIDEODRIVER"] = "x11"
+    result = subprocess.run([korvalen], env=env, capture_output=True, text=True, timeout=30)
+    check(result.returncode == 2, f"exit status {result.returncode} without a display")
+    lines = result.stderr.splitlines()
+    check(len(lines) == 1 and lines[0].startswith("korvalen: cannot open a window: "),
+          f"standard error: {result.stderr!r}")
+
+
+SCENARIOS = {
+    "picture_and_sound": scenario_picture_and_sound,
+    "full_screen": scenario_full_screen,
+    "battle_interrupted": scenario_battle_interrupted,
+    "sound_off": scenario_sound_off,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--korvalen", required=True)
+    parser.add_argument("--headless")
+    parser.add_argument("scenario", choices=[*SCENARIOS, "no_display"])
+    args = parser.parse_args()
+    try:
+        if args.scenario == "no_display":
+            scenario_no_display(args.korvalen)
+        else:
+            xvfb = Xvfb()
+            try:
+                SCENARIOS[args.scenario](args.korvalen, Expected(args.headless), xvfb)
+            finally:
+                xvfb.close()
+    except TestFailure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

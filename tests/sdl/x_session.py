@@ -1,0 +1,221 @@
+"""A private X display (Xvfb) with korvalen in it, driven as a person would: keys through the
+X test extension (xdotool), screenshots of the root window (ImageMagick's import), and closing
+the window the way a window manager's close button does (WM_DELETE_WINDOW)."""
+
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import tempfile
+import time
+
+SCREEN_SIZE = (1280, 1024)
+
+
+class TestFailure(Exception):
+    pass
+
+
+def parse_ppm(data):
+    """A binary PPM (P6, maxval 255) as (width, height, rgb bytes)."""
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise TestFailure("not a binary PPM with maxval 255")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[pos:pos + width * height * 3]
+
+
+def wait_for(condition, timeout, what, interval=0.1):
+    """Polls `condition` until it returns something true; that value is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Xvfb:
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                self.proc.kill()
+                raise TestFailure("Xvfb did not start")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise TestFailure("Xvfb ended at start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], env=self.env(), capture_output=True,
+                                text=True, timeout=60)
+        if check and result.returncode != 0:
+            raise TestFailure(f"xdotool {' '.join(args)}: {result.stderr.strip()}")
+        return result.stdout
+
+    def screenshot(self):
+        """The whole screen as (width, height, rgb bytes)."""
+        data = subprocess.run(["import", "-display", self.display, "-window", "root", "ppm:-"],
+                              capture_output=True, timeout=60, check=True).stdout
+        return parse_ppm(data)
+
+    def send_delete_window(self, window):
+        """What a window manager sends when the close button is pressed."""
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                        ("pad", ctypes.c_long * 12)]  # the rest of the XEvent union
+
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise TestFailure("cannot open the X display")
+        try:
+            event = ClientMessage()
+            event.type = 33  # ClientMessage
+            event.window = window
+            event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.format = 32
+            event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            event.data[1] = 0  # CurrentTime
+            if x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)) == 0:
+                raise TestFailure("XSendEvent failed")
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
+
+class Game:
+    """korvalen running on `xvfb`, its sound recorded by SDL's disk audio driver."""
+
+    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None):
+        self.xvfb = xvfb
+        self.tmp = tempfile.TemporaryDirectory(prefix="korvalen-sdl-")
+        self.audio_file = os.path.join(self.tmp.name, "audio.f32")
+        self.stderr_path = os.path.join(self.tmp.name, "stderr.txt")
+        env = xvfb.env()
+        env["SDL_AUDIODRIVER"] = audio_driver
+        env["SDL_DISKAUDIOFILE"] = self.audio_file
+        env.update(extra_env or {})
+        self.stderr_file = open(self.stderr_path, "w")
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([korvalen], env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        self.window = int(wait_for(self._find_window, 20, "the KORVALEN window"))
+
+    def _find_window(self):
+        if self.proc.poll() is not None:
+            raise TestFailure(f"korvalen ended at start with status {self.proc.returncode}: "
+                              f"{self.stderr()}")
+        out = self.xvfb.xdotool("search", "--name", "^KORVALEN$", check=False).split()
+        return out[0] if out else None
+
+    def stderr(self):
+        self.stderr_file.flush()
+        with open(self.stderr_path) as f:
+            return f.read()
+
+    def geometry(self):
+        out = self.xvfb.xdotool("getwindowgeometry", "--shell", str(self.window))
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def focus(self):
+        self.xvfb.xdotool("windowfocus", "--sync", str(self.window))
+
+    def keys(self, *names):
+        self.xvfb.xdotool("key", "--delay", "30", *names)
+
+    def type(self, text, delay_ms=15):
+        self.xvfb.xdotool("type", "--delay", str(delay_ms), text)
+
+    def picture(self, width=320):
+        """The game's picture as shown in the window, one sample at the centre of each of its
+        pixels: a list of 200 rows of (r, g, b)."""
+        wx, wy, ww, wh = self.geometry()
+        sw, sh, rgb = self.xvfb.screenshot()
+        # The largest 4:3 rectangle in the window, centred.
+        rw, rh = ww, ww * 3 // 4
+        if rh > wh:
+            rh = wh
+            rw = rh * 4 // 3
+        rx, ry = wx + (ww - rw) // 2, wy + (wh - rh) // 2
+        rows = []
+        for py in range(200):
+            sy = ry + (2 * py + 1) * rh // 400
+            row = []
+            for px in range(width):
+                sx = rx + (2 * px + 1) * rw // (2 * width)
+                i = (sy * sw + sx) * 3
+                row.append((rgb[i], rgb[i + 1], rgb[i + 2]))
+            rows.append(row)
+        return rows
+
+    def wait_exit(self, timeout):
+        start = time.monotonic()
+        try:
+            status = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"korvalen still runs {timeout} s later")
+        return status, time.monotonic() - start
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.stderr_file.close()
+        self.tmp.cleanup()
+
+    def interrupt(self):
+        self.proc.send_signal(signal.SIGINT)
