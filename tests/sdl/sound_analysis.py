@@ -41,55 +41,85 @@ def zero_crossings(samples, start, end, hysteresis):
     return times
 
 
+def median(values):
+    ordered = sorted(values)
+    return ordered[len(ordered) // 2]
+
+
+class Levels:
+    """Mean level |x| over windows of the recording, from a running sum."""
+
+    def __init__(self, samples):
+        self.count = len(samples)
+        self.prefix = [0.0]
+        for x in samples:
+            self.prefix.append(self.prefix[-1] + abs(x))
+
+    def mean(self, start, frames):
+        start = max(0, min(self.count - frames, start))
+        return (self.prefix[start + frames] - self.prefix[start]) / frames
+
+    def steady(self, start, end, freq, rate):
+        """Mean level over the whole periods of a tone of `freq` between the two frames."""
+        n = max(1, round(int((end - start) * freq / rate) * rate / freq))
+        return self.mean(start, n)
+
+    def rise(self, start, window, level):
+        """From `start` on, the first frame where the mean over `window` frames centred on it
+        reaches half of `level`: for a fade symmetric about a tone's start, that start."""
+        frame = start
+        while self.mean(frame - window // 2, window) < 0.5 * level:
+            frame += 1
+        return frame
+
+    def fall(self, start, window, level):
+        """From `start` back, the last frame where the centred mean is still half of `level`."""
+        frame = start
+        while self.mean(frame - window // 2, window) < 0.5 * level:
+            frame -= 1
+        return frame
+
+
 def two_tones(samples, rate):
-    """For audio holding one tone that turns into a lower one: (frequency A, length A,
-    frequency B, length B), frequencies in Hz and lengths in seconds."""
+    """For audio holding one tone followed by a lower one, straight after it (its phase
+    running on) or after a short silence: (frequency A, length A, frequency B, length B),
+    frequencies in Hz and lengths in seconds."""
     span = sounding_span(samples)
     if span is None:
         raise ValueError("no sound")
     first, last, peak = span
     times = zero_crossings(samples, first, last + 1, 0.05 * peak)
-    if len(times) < 8:
+    if len(times) < 12:
         raise ValueError("too few zero crossings")
     gaps = [b - a for a, b in zip(times, times[1:])]
-    longest = max(gaps)
-    # The lower tone's half periods run to the end; find where that run begins.
-    j = len(gaps)
-    while j > 0 and gaps[j - 1] > 0.75 * longest:
-        j -= 1
-    # times[j] is the lower tone's first crossing, times[j - 1] the higher tone's last.
-    if j < 3 or len(times) - j < 3:
-        raise ValueError("no change of tone")
-    a_times, b_times = times[:j], times[j:]
+    half_a = median(gaps[:len(gaps) // 4])
+    half_b = median(gaps[-len(gaps) // 4:])
+    if half_b < 1.2 * half_a:
+        raise ValueError("no change to a lower tone")
+    # Crossings of tone A are those up to the first gap that is not A's half period.
+    j = 0
+    while j < len(gaps) and abs(gaps[j] - half_a) < 0.05 * half_a:
+        j += 1
+    a_times, b_times = times[:j + 1], times[j + 1:]
+    if len(a_times) < 4 or len(b_times) < 4:
+        raise ValueError("a tone too short to measure")
     freq_a = (len(a_times) - 1) / 2 / ((a_times[-1] - a_times[0]) / rate)
     freq_b = (len(b_times) - 1) / 2 / ((b_times[-1] - b_times[0]) / rate)
-    # The phase runs on through the change: half a cycle between the two crossings.
-    ta, tb = a_times[-1] / rate, b_times[0] / rate
-    switch = (0.5 + ta * freq_a - tb * freq_b) / (freq_a - freq_b)
-    # Start and end: where the mean level over one period of the lower tone is half the
-    # steady level of the tone beside it, which for a fade symmetric about the start or end
-    # is that moment itself, whatever the fade's length.
-    window = max(2, round(rate / freq_b))
-    prefix = [0.0]
-    for x in samples:
-        prefix.append(prefix[-1] + abs(x))
 
-    def mean_at(centre):
-        lo = max(0, min(len(samples) - window, centre - window // 2))
-        return (prefix[lo + window] - prefix[lo]) / window
-
-    def steady(start_frame, end_frame, freq):
-        periods = int((end_frame - start_frame) * freq / rate)
-        n = max(1, round(periods * rate / freq))
-        return (prefix[start_frame + n] - prefix[start_frame]) / n
-
-    switch_frame = round(switch * rate)
-    level_a = steady(first + window * 2, switch_frame - window, freq_a)
-    level_b = steady(switch_frame + window, last - window * 2, freq_b)
-    start = first - window
-    while mean_at(start) < 0.5 * level_a:
-        start += 1
-    end = last + window
-    while mean_at(end) < 0.5 * level_b:
-        end -= 1
-    return freq_a, switch - start / rate, freq_b, end / rate - switch
+    levels = Levels(samples)
+    window_a = max(2, round(rate / freq_a))
+    window_b = max(2, round(rate / freq_b))
+    ta, tb = a_times[-1], b_times[0]
+    level_a = levels.steady(first + 2 * window_a, round(ta) - window_a, freq_a, rate)
+    level_b = levels.steady(round(tb) + window_b, last - 2 * window_b, freq_b, rate)
+    start_a = levels.rise(first - window_a, window_a, level_a)
+    end_b = levels.fall(last + window_b, window_b, level_b)
+    if tb - ta < 1.5 * half_b:
+        # No silence between: the phase runs on through the change, half a cycle between the
+        # two crossings.
+        switch = (0.5 + ta / rate * freq_a - tb / rate * freq_b) / (freq_a - freq_b)
+        end_a = start_b = switch * rate
+    else:
+        end_a = levels.fall(round(ta) + window_a, window_a, level_a)
+        start_b = levels.rise(round(tb) - window_b, window_b, level_b)
+    return freq_a, (end_a - start_a) / rate, freq_b, (end_b - start_b) / rate

@@ -132,25 +132,39 @@ def scenario_picture_and_sound(korvalen, expected, xvfb):
         game.close()
 
 
+def window_manager_running(xvfb):
+    """Whether an EWMH window manager runs: it alone can make a window full screen."""
+    result = subprocess.run(["xprop", "-display", xvfb.display, "-root",
+                             "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+    return result.returncode == 0 and "window id" in result.stdout
+
+
 def scenario_full_screen(korvalen, expected, xvfb):
     game = Game(korvalen, xvfb)
     try:
         menu_expected = expected.menu()
         menu = wait_for_menu(game, menu_expected)
         game.focus()
+        managed = window_manager_running(xvfb)
         game.keys("F11")
-        wait_for(lambda: game.geometry() == (0, 0, 1280, 1024), 10, "full screen after F11")
-        wait_for_menu(game, menu_expected, 10)
-        # The 4:3 picture in 1280x1024 leaves black bars of 32 rows above and below.
-        _, _, rgb = xvfb.screenshot()
-        bars = [rgb[(y * 1280 + x) * 3:(y * 1280 + x) * 3 + 3] for y in (0, 31, 993, 1023)
-                for x in range(0, 1280, 64)]
-        check(all(b == b"\0\0\0" for b in bars), "black letterbox bars in full screen")
-
+        if managed:
+            wait_for(lambda: game.geometry() == (0, 0, 1280, 1024), 10, "full screen after F11")
+            wait_for_menu(game, menu_expected, 10)
+            # The 4:3 picture in 1280x1024 leaves black bars of 32 rows above and below.
+            _, _, rgb = xvfb.screenshot()
+            bars = [rgb[(y * 1280 + x) * 3:(y * 1280 + x) * 3 + 3] for y in (0, 31, 993, 1023)
+                    for x in range(0, 1280, 64)]
+            check(all(b == b"\0\0\0" for b in bars), "black letterbox bars in full screen")
+        else:
+            print("no window manager: the switch itself is not seen, only that the game "
+                  "never gets the keys")
         game.keys("alt+Return")
-        wait_for(lambda: game.geometry()[2:] == (1280, 960), 10,
-                 "the window's size back after Alt+Enter")
-        # The game saw neither key: the number input is still empty and waiting.
+        if managed:
+            wait_for(lambda: game.geometry()[2:] == (1280, 960), 10,
+                     "the window's size back after Alt+Enter")
+        time.sleep(0.5)
+        # The game saw neither key: the number input is still empty and waiting (an Enter
+        # would have ended it and shown the briefing).
         picture = wait_for_menu(game, menu_expected, 10)
         check(not differences(picture, menu, MENU_CURSOR_CELL), "the menu unchanged")
         game.type("7")

@@ -95,7 +95,8 @@ class Xvfb:
 
     def screenshot(self):
         """The whole screen as (width, height, rgb bytes)."""
-        data = subprocess.run(["import", "-display", self.display, "-window", "root", "ppm:-"],
+        data = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8",
+                               "ppm:-"],
                               capture_output=True, timeout=60, check=True).stdout
         return parse_ppm(data)
 
