@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/fatal_error.h"
 #include "platform/keyboard_buffer.h"
@@ -20,6 +21,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/signal_watcher.h"
+#include "platform/sharp_scaler.h"
 #include "platform/speaker.h"
 #include "platform/viewport.h"
 
@@ -58,9 +60,7 @@ struct SdlHost::Impl {
   Impl();
   ~Impl();
 
-  void createTextures();
-  void destroyTextures();
-  void draw(const Picture& picture);
+  void draw(const Picture& picture, bool whole);
   void handle(const SDL_Event& event);
   void pumpEvents();
   void toggleFullScreen();
@@ -77,11 +77,14 @@ struct SdlHost::Impl {
   std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* picture320 = nullptr;
-  SDL_Texture* picture640 = nullptr;
-  SDL_Texture* sharp = nullptr;  // the picture scaled up by whole multiples
-  Size sharpSize{};
+  // The picture goes to the window's own surface (shared memory on X11), scaled here, and
+  // only the rows that changed are sent: no graphics driver is needed and a blinking cursor
+  // costs a few rows, not a whole frame.
+  SharpScaler scaler;
+  std::vector<std::uint32_t> scaled;  // the scaler's output for the 4:3 rectangle
+  std::vector<SDL_Rect> changedRects;
+  Size surfaceSize{};
+  Rectangle target{};
   bool fullScreen = false;
   Size windowedSize{};
 
@@ -90,7 +93,7 @@ struct SdlHost::Impl {
   std::unique_ptr<Picture> shown = std::make_unique<Picture>();
   std::unique_ptr<Picture> next = std::make_unique<Picture>();
   bool anythingShown = false;
-  bool windowDirty = true;  // exposed, resized, or textures lost: draw even if unchanged
+  bool windowDirty = true;  // exposed or resized: draw the whole window even if unchanged
   std::uint64_t lastRevision = ~0ULL;
   BlinkPhase lastPhase{};
 
@@ -113,6 +116,9 @@ struct SdlHost::Impl {
 SdlHost::Impl::Impl() {
   signals.emplace();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window surface goes straight to the window system (shared memory on X11): the rows
+  // that change are all that is sent, where a texture would redraw the whole window.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     const std::string error = SDL_GetError();
     signals.reset();
@@ -150,23 +156,21 @@ SdlHost::Impl::Impl() {
   windowedSize = size;
   SDL_SetWindowMinimumSize(window, 320, 240);
 
-  // Pacing is ours: no vsync.
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer == nullptr) {
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window); surface != nullptr) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+  } else {
     const std::string error = SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_Quit();
     signals.reset();
     throw SdlStartError("cannot open a window: " + error);
   }
-  createTextures();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  changedRects.reserve(Picture::kHeight);
   SDL_StartTextInput();
 
-  // Developer diagnostic: one line per main-loop iteration, timed wait and present, for
+  // Developer diagnostic: one line per main-loop iteration ("i"), timed wait ("w" deadline
+  // and return) and present ("p"), and the audio device ("audio" rate and buffer), for
   // measuring the pacing from outside. The game itself reads no environment.
   if (const char* path = std::getenv("KORVALEN_FRAME_LOG"); path != nullptr && *path != '\0') {
     frameLog = std::fopen(path, "w");
@@ -177,67 +181,67 @@ SdlHost::Impl::Impl() {
 SdlHost::Impl::~Impl() {
   audio.close();
   if (frameLog != nullptr) std::fclose(frameLog);
-  destroyTextures();
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);
   signals.reset();  // before SDL goes: the watcher posts events
   SDL_Quit();
 }
 
-void SdlHost::Impl::createTextures() {
-  picture320 = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 320,
-                                 Picture::kHeight);
-  picture640 = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 640,
-                                 Picture::kHeight);
-  if (picture320 != nullptr) SDL_SetTextureScaleMode(picture320, SDL_ScaleModeNearest);
-  if (picture640 != nullptr) SDL_SetTextureScaleMode(picture640, SDL_ScaleModeNearest);
-  sharpSize = Size{};
-}
-
-void SdlHost::Impl::destroyTextures() {
-  for (SDL_Texture** t : {&picture320, &picture640, &sharp}) {
-    if (*t != nullptr) SDL_DestroyTexture(*t);
-    *t = nullptr;
-  }
-  sharpSize = Size{};
-}
-
-void SdlHost::Impl::draw(const Picture& picture) {
-  SDL_Texture* source = picture.width == 640 ? picture640 : picture320;
-  if (source == nullptr) return;
-  SDL_UpdateTexture(source, nullptr, picture.rgb.data(), picture.width * 3);
-
-  int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-  const Rectangle target = aspectRectangle(Size{outputWidth, outputHeight});
-  const SDL_Rect targetRect{target.x, target.y, target.width, target.height};
-
-  // Sharp scaling: nearest-neighbour by whole multiples into `sharp`, then linear only for the
-  // remainder to the 4:3 rectangle, so every picture pixel is the same size and edges blur by
-  // at most one output pixel.
-  const Size sharpWanted =
-      wholeMultipleSize(Size{picture.width, Picture::kHeight}, Size{target.width, target.height});
-  if (sharpWanted != sharpSize) {
-    if (sharp != nullptr) SDL_DestroyTexture(sharp);
-    sharp = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                              sharpWanted.width, sharpWanted.height);
-    if (sharp != nullptr) SDL_SetTextureScaleMode(sharp, SDL_ScaleModeLinear);
-    sharpSize = sharpWanted;
+void SdlHost::Impl::draw(const Picture& picture, bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);  // renewed by SDL after a resize
+  if (surface == nullptr) return;
+  const Size size{surface->w, surface->h};
+  if (size != surfaceSize || picture.width != scaler.pictureWidth()) {
+    surfaceSize = size;
+    target = aspectRectangle(size);
+    target.width = std::min(target.width, size.width);
+    target.height = std::min(target.height, size.height);
+    scaler.configure(picture.width, Size{target.width, target.height});
+    scaled.assign(static_cast<std::size_t>(target.width) * target.height, 0);
+    whole = true;
   }
 
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  if (sharp != nullptr && SDL_SetRenderTarget(renderer, sharp) == 0) {
-    SDL_RenderCopy(renderer, source, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, sharp, nullptr, &targetRect);
+  // Output rows to renew: all of them, or those showing a picture row that changed.
+  changedRects.clear();
+  if (whole) {
+    changedRects.push_back(SDL_Rect{0, 0, target.width, target.height});
   } else {
-    // No render targets: nearest-neighbour all the way.
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, source, nullptr, &targetRect);
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
+    for (int row = 0; row < Picture::kHeight; ++row) {
+      const std::size_t at = static_cast<std::size_t>(row) * rowBytes;
+      if (std::memcmp(&picture.rgb[at], &shown->rgb[at], rowBytes) == 0) continue;
+      const int first = scaler.firstOutputRowShowing(row);
+      const int end = scaler.endOutputRowShowing(row);
+      if (!changedRects.empty() && changedRects.back().y + changedRects.back().h >= first) {
+        SDL_Rect& last = changedRects.back();
+        last.h = std::max(last.y + last.h, end) - last.y;
+      } else {
+        changedRects.push_back(SDL_Rect{0, first, target.width, end - first});
+      }
+    }
   }
-  SDL_RenderPresent(renderer);
+  if (changedRects.empty()) return;
+
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  for (SDL_Rect& rect : changedRects) {
+    std::uint32_t* rows = &scaled[static_cast<std::size_t>(rect.y) * target.width];
+    scaler.scaleRows(picture, rect.y, rect.y + rect.h, rows, target.width);
+    std::uint8_t* destination = pixels +
+                                static_cast<std::ptrdiff_t>(target.y + rect.y) * surface->pitch +
+                                target.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, rows, target.width * 4,
+                      surface->format->format, destination, surface->pitch);
+    rect.x += target.x;
+    rect.y += target.y;
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window, changedRects.data(),
+                                 static_cast<int>(changedRects.size()));
+  }
 }
 
 void SdlHost::Impl::toggleFullScreen() {
@@ -280,14 +284,6 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       if (keys != nullptr) keyTranslator.textInput(event.text.text, *keys);
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      destroyTextures();
-      createTextures();
-      windowDirty = true;
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-      windowDirty = true;
       break;
     case SDL_AUDIODEVICEREMOVED:
       if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {
@@ -350,11 +346,14 @@ std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
 
 void SdlHost::Impl::logLine(const char* kind, std::int64_t a, std::int64_t b) {
   if (frameLog == nullptr) return;
+  // Times on the system's monotonic clock, so that the log can be set beside outside events.
+  const std::int64_t base =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
   if (b < 0) {
-    std::fprintf(frameLog, "%s %lld\n", kind, static_cast<long long>(a));
+    std::fprintf(frameLog, "%s %lld\n", kind, static_cast<long long>(base + a));
   } else {
-    std::fprintf(frameLog, "%s %lld %lld\n", kind, static_cast<long long>(a),
-                 static_cast<long long>(b));
+    std::fprintf(frameLog, "%s %lld %lld\n", kind, static_cast<long long>(base + a),
+                 static_cast<long long>(base + b));
   }
 }
 
@@ -368,7 +367,12 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
   s.speaker = &speaker;
   s.screen = &screen;
   std::string problem = s.audioProblem;
-  if (s.audioSubsystem && s.audio.open(speaker, problem)) return;
+  if (s.audioSubsystem && s.audio.open(speaker, problem)) {
+    if (s.frameLog != nullptr) {
+      std::fprintf(s.frameLog, "audio %d %d\n", s.audio.frameRate(), s.audio.bufferFrames());
+    }
+    return;
+  }
   writeLine("sound is off (" + problem + ")");
   speaker.setFrameRate(kClockFrameRate);
   s.startDrainingByClock();
@@ -409,13 +413,13 @@ void SdlHost::present() {
   s.lastRevision = revision;
   s.lastPhase = phase;
   renderPicture(*s.screen, phase, *s.next);
-  if (!s.windowDirty && s.anythingShown && s.next->width == s.shown->width &&
-      std::memcmp(s.next->rgb.data(), s.shown->rgb.data(),
-                  static_cast<std::size_t>(s.next->width) * Picture::kHeight * 3) == 0) {
+  const bool whole = s.windowDirty || !s.anythingShown || s.next->width != s.shown->width;
+  if (!whole && std::memcmp(s.next->rgb.data(), s.shown->rgb.data(),
+                            static_cast<std::size_t>(s.next->width) * Picture::kHeight * 3) == 0) {
     return;  // a blink phase that shows nothing different
   }
+  s.draw(*s.next, whole);
   std::swap(s.next, s.shown);
-  s.draw(*s.shown);
   s.anythingShown = true;
   s.windowDirty = false;
   s.logLine("p", now);

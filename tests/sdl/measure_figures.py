@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Figures of korvalen in its window under Xvfb (a benchmark: it prints, it asserts nothing).
+
+Usage: measure_figures.py --korvalen PATH [--seconds 10]
+
+Uses the developer diagnostic KORVALEN_FRAME_LOG (one line per main-loop iteration, timed
+wait and present) to measure from outside: time from start to the first picture, iterations
+a second in a battle and the worst lateness of an iteration, the CPU use of the process in a
+battle and in a key wait, its peak memory, and the audio device's buffer.
+"""
+
+import argparse
+import os
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from x_session import Game, Xvfb  # noqa: E402
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
+
+
+def status_field(pid, name):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.split(":", 1)[1].strip()
+    return "?"
+
+
+def read_log(path):
+    lines = []
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if parts:
+                lines.append((parts[0], [int(p) for p in parts[1:]]))
+    return lines
+
+
+def cpu_share(pid, seconds):
+    c0, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - c0) / (time.monotonic() - t0), t0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--korvalen", required=True)
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--enemy-power", default="1")
+    args = parser.parse_args()
+
+    xvfb = Xvfb()
+    log = tempfile.NamedTemporaryFile(prefix="korvalen-frames-", suffix=".log", delete=False)
+    log.close()
+    spawn = time.monotonic_ns()
+    game = Game(args.korvalen, xvfb, extra_env={"KORVALEN_FRAME_LOG": log.name})
+    try:
+        pid = game.proc.pid
+
+        time.sleep(4.0)  # the title, then the main menu waits for the number
+        game.focus()
+        key_wait_cpu, _ = cpu_share(pid, args.seconds)
+
+        game.type(args.enemy_power)
+        game.keys("Return")
+        time.sleep(1.0)
+        game.type("4")
+        time.sleep(0.5)
+        game.keys("space")
+        time.sleep(0.5)
+        battle_cpu, battle_start = cpu_share(pid, args.seconds)
+        battle_end = time.monotonic()
+        hwm = status_field(pid, "VmHWM")
+        game.xvfb.send_delete_window(game.window)
+        game.wait_exit(10)
+
+        lines = read_log(log.name)  # written out when the program ends
+        first_picture_ms = (next(v[0] for k, v in lines if k == "p") - spawn) / 1e6
+        audio = next((v for k, v in lines if k == "audio"), None)
+        lo, hi = battle_start * 1e9, battle_end * 1e9
+        heads = [v[0] for k, v in lines if k == "i" and lo <= v[0] <= hi]
+        lateness = []
+        last_wait = None
+        for kind, values in lines:
+            if kind == "w":
+                last_wait = values
+            elif kind == "i" and lo <= values[0] <= hi and last_wait is not None:
+                lateness.append(values[0] - last_wait[0])
+                last_wait = None
+        span = (heads[-1] - heads[0]) / 1e9 if len(heads) > 1 else 0
+        rate = (len(heads) - 1) / span if span else 0
+        presents = sum(1 for k, v in lines if k == "p" and lo <= v[0] <= hi)
+
+        print(f"time from start to the first picture: {first_picture_ms:.0f} ms")
+        print(f"battle: {rate:.2f} iterations a second over {span:.1f} s, "
+              f"{presents / span if span else 0:.1f} presents a second")
+        if lateness:
+            lateness.sort()
+            print(f"lateness of an iteration: median {lateness[len(lateness) // 2] / 1e3:.0f} us, "
+                  f"worst {lateness[-1] / 1e3:.0f} us")
+        print(f"CPU of one core: {battle_cpu * 100:.1f} % in a battle, "
+              f"{key_wait_cpu * 100:.2f} % in a key wait")
+        print(f"peak memory (VmHWM): {hwm}")
+        if audio:
+            print(f"audio: {audio[0]} Hz, buffer {audio[1]} frames = "
+                  f"{audio[1] / audio[0] * 1000:.1f} ms")
+    finally:
+        game.close()
+        xvfb.close()
+        os.unlink(log.name)
+
+
+if __name__ == "__main__":
+    main()
