@@ -94,20 +94,26 @@ void encodePpm(const platform::Picture& picture, std::string& out) {
 }
 
 void encodePng(const platform::Picture& picture, std::string& out) {
-  const int width = picture.width;
-  const int height = platform::Picture::kHeight;
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+  encodePng(picture.width, platform::Picture::kHeight, 3,
+            {picture.rgb.data(),
+             static_cast<std::size_t>(picture.width) * 3 * platform::Picture::kHeight},
+            out);
+}
+
+void encodePng(int width, int height, int channels, std::span<const std::uint8_t> pixels,
+               std::string& out) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
 
   static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
   out.append(kSignature, 8);
   appendChunk(out, "IHDR", [&] {
     appendBigEndian32(out, static_cast<std::uint32_t>(width));
     appendBigEndian32(out, static_cast<std::uint32_t>(height));
-    out += '\x08';  // bit depth
-    out += '\x02';  // colour type: RGB
-    out += '\x00';  // deflate
-    out += '\x00';  // adaptive filtering (every row uses filter 0, none)
-    out += '\x00';  // no interlace
+    out += '\x08';                           // bit depth
+    out += channels == 4 ? '\x06' : '\x02';  // colour type: RGBA or RGB
+    out += '\x00';                           // deflate
+    out += '\x00';                           // adaptive filtering (every row uses filter 0, none)
+    out += '\x00';                           // no interlace
   });
   appendChunk(out, "IDAT", [&] {
     // zlib header: deflate with a 32 KiB window, no dictionary; 0x7801 is a multiple of 31.
@@ -138,7 +144,7 @@ void encodePng(const platform::Picture& picture, std::string& out) {
     for (int y = 0; y < height; ++y) {
       const char filterNone = 0;
       emit(&filterNone, 1);
-      emit(reinterpret_cast<const char*>(&picture.rgb[y * rowBytes]), rowBytes);
+      emit(reinterpret_cast<const char*>(&pixels[y * rowBytes]), rowBytes);
     }
     appendBigEndian32(out, adler);
   });

@@ -16,6 +16,9 @@ void encodePgm(std::span<const std::uint8_t> pixelIndices, std::string& out);
 void encodePpm(const platform::Picture& picture, std::string& out);
 // PNG, 8-bit RGB, no interlace; the image data in stored (uncompressed) deflate blocks.
 void encodePng(const platform::Picture& picture, std::string& out);
+// PNG of `height` rows of `width` pixels, 3 (RGB) or 4 (RGBA) bytes a pixel.
+void encodePng(int width, int height, int channels, std::span<const std::uint8_t> pixels,
+               std::string& out);
 
 // CRC-32 (the polynomial of PNG and zip, reflected 0xEDB88320) continued from `crc`.
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
