@@ -77,7 +77,13 @@ void Sound::queueEntry(int frequencyHz, int durationUnits) {
     waitWhile([this] { return !queue_.hasSpace(); },
               [this] { return speaker_.framesUntilNextStart(); });
   } else {
-    waitWhile([this] { return !speaker_.idle(); }, [this] { return speaker_.framesUntilIdle(); });
+    // Every earlier entry must have finished; the last one may be handed over to the audio
+    // device just before its end, so that the next one follows without a gap.
+    waitWhile(
+        [this] {
+          return !speaker_.idle() && speaker_.framesUntilIdle() > speaker_.handOverFrames();
+        },
+        [this] { return speaker_.framesUntilIdle() - speaker_.handOverFrames(); });
   }
   const std::uint32_t sequence = queue_.push(static_cast<std::uint16_t>(frequencyHz),
                                              static_cast<std::uint16_t>(durationUnits));

@@ -39,6 +39,11 @@ class Speaker {
   void setFrameRate(int framesPerSecond);
   int frameRate() const { return frameRate_; }
   void setObserver(SpeakerObserver* observer) { observer_ = observer; }
+  // Host, at start: how many frames before the sounding entry ends a foreground wait may hand
+  // the next entry over, so that an audio device that renders a buffer ahead plays it on
+  // without a gap. 0 (the default) waits for the very end.
+  void setHandOverFrames(int frames) { handOverFrames_ = frames; }
+  int handOverFrames() const { return handOverFrames_; }
 
   // Consumer: plays the next `frames` frames (0 is allowed: it honours a pending flush and
   // starts a waiting entry). Entries start in order, a flush first drops what it covers.
@@ -66,6 +71,7 @@ class Speaker {
 
   SoundQueue& queue_;
   int frameRate_ = 48000;
+  int handOverFrames_ = 0;
   SpeakerObserver* observer_ = nullptr;
 
   // Consumer state, touched only by the thread that advances the speaker.

@@ -37,6 +37,19 @@ TEST(SoundService, aForegroundToneWaitsUntilTheOneBeforeHasFinished) {
   EXPECT_EQ(rig.log.started, starts);
 }
 
+TEST(SoundService, aForegroundToneHandedOverBeforeTheEndFollowsWithoutAGap) {
+  SoundRig rig;
+  constexpr int kHandOverFrames = 1024;  // a device that renders two buffers ahead
+  rig.io->speaker().setHandOverFrames(kHandOverFrames);
+  rig.sound.tone(1000, 1.0f);
+  rig.sound.tone(500, 1.0f);
+  // The second tone is queued while the first still sounds, and starts where it ends.
+  EXPECT_EQ(rig.host.nowNs(), nsAtFrame(kTickFrames - kHandOverFrames));
+  rig.host.advanceTo(nsAtFrame(3 * kTickFrames));
+  const std::vector<std::pair<std::uint32_t, std::int64_t>> starts = {{1, 0}, {2, kTickFrames}};
+  EXPECT_EQ(rig.log.started, starts);
+}
+
 TEST(SoundService, afterTheKillTuneThirtyOneTonesReturnAtOnceAndSoundInTurn) {
   SoundRig rig;
   rig.sound.playTune("MBL16O0DCAB");

@@ -82,8 +82,8 @@ class Levels:
 
 def two_tones(samples, rate):
     """For audio holding one tone followed by a lower one, straight after it (its phase
-    running on) or after a short silence: (frequency A, length A, frequency B, length B),
-    frequencies in Hz and lengths in seconds."""
+    running on) or after a short silence: (frequency A, length A, frequency B, length B,
+    silence between), frequencies in Hz, lengths and the silence in seconds."""
     span = sounding_span(samples)
     if span is None:
         raise ValueError("no sound")
@@ -122,4 +122,5 @@ def two_tones(samples, rate):
     else:
         end_a = levels.fall(round(ta) + window_a, window_a, level_a)
         start_b = levels.rise(round(tb) - window_b, window_b, level_b)
-    return freq_a, (end_a - start_a) / rate, freq_b, (end_b - start_b) / rate
+    return (freq_a, (end_a - start_a) / rate, freq_b, (end_b - start_b) / rate,
+            (start_b - end_a) / rate)
