@@ -101,8 +101,10 @@ void System::pause(int milliseconds) {
 void System::paceFrame() {
   host_.present();
   const std::int64_t now = host_.nowNs();
+  // Rounded up to the nanosecond, so that a deadline never falls just before the speaker frame
+  // it stands for: a tone queued at a frame then starts at that frame, not one sample before.
   const auto deadline = [this](std::int64_t frame) {
-    return gridBaseNs_ + frame * kNsPerSecond / kFramesPerSecond;
+    return gridBaseNs_ + (frame * kNsPerSecond + kFramesPerSecond - 1) / kFramesPerSecond;
   };
   if (gridFrame_ < 0 || now - deadline(gridFrame_ + 1) > 2 * kNsPerSecond / kFramesPerSecond) {
     gridBaseNs_ = now;

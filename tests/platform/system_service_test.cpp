@@ -140,13 +140,14 @@ TEST(SystemService, framesArePacedOnAnAbsoluteGridOfSixtyASecond) {
   platform::System& system = rig.io->system;
   for (int k = 1; k <= 120; ++k) {
     system.endIteration();
-    ASSERT_EQ(rig.host.nowNs(), k * 1'000'000'000LL / 60) << "frame " << k;
+    // Each deadline rounded up to the nanosecond, with no drift over the frames.
+    ASSERT_EQ(rig.host.nowNs(), (k * 1'000'000'000LL + 59) / 60) << "frame " << k;
   }
   EXPECT_EQ(system.iterations(), 120u);
   // Work that takes part of a frame does not move the grid.
   rig.host.advanceTo(rig.host.nowNs() + kFrameNs / 2);
   system.presentFrame();
-  EXPECT_EQ(rig.host.nowNs(), 121 * 1'000'000'000LL / 60);
+  EXPECT_EQ(rig.host.nowNs(), (121 * 1'000'000'000LL + 59) / 60);
   EXPECT_EQ(system.iterations(), 120u);
   // Up to two frames late it catches up; more than that starts a new grid from now.
   const std::int64_t late = rig.host.nowNs() + 2 * kFrameNs;
@@ -154,13 +155,13 @@ TEST(SystemService, framesArePacedOnAnAbsoluteGridOfSixtyASecond) {
   system.endIteration();
   EXPECT_EQ(rig.host.nowNs(), late);  // its deadline has passed
   system.endIteration();
-  EXPECT_EQ(rig.host.nowNs(), 123 * 1'000'000'000LL / 60);
+  EXPECT_EQ(rig.host.nowNs(), (123 * 1'000'000'000LL + 59) / 60);
   const std::int64_t stalled = rig.host.nowNs() + 10 * kFrameNs;
   rig.host.advanceTo(stalled);
   system.endIteration();
-  EXPECT_EQ(rig.host.nowNs(), stalled + kFrameNs);
+  EXPECT_EQ(rig.host.nowNs(), stalled + (1'000'000'000LL + 59) / 60);
   system.endIteration();
-  EXPECT_EQ(rig.host.nowNs(), stalled + 2 * 1'000'000'000LL / 60);
+  EXPECT_EQ(rig.host.nowNs(), stalled + (2 * 1'000'000'000LL + 59) / 60);
 }
 
 TEST(SystemService, pauseSleepsItsMillisecondsAndKeepsTypedKeys) {

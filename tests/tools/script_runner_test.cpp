@@ -107,7 +107,7 @@ TEST(ScriptRunner, iterationsStopAtTheLoopHeadAfterThatManyMore) {
   const std::string a = contents(first);
   EXPECT_EQ(field(a, "iteration"), "5");
   // Five iterations paced at 60 a second.
-  EXPECT_EQ(field(a, "time"), "0.083333333");
+  EXPECT_EQ(field(a, "time"), "0.083333334");
   const std::string b = contents(second);
   EXPECT_EQ(field(b, "iteration"), "6");  // iterations 0 right at the head changes nothing
   EXPECT_EQ(field(b, "nextCursorY"), "10");
@@ -216,9 +216,9 @@ TEST(ScriptRunner, theSoundLogHoldsEveryEntryWithItsQueuedAndStartedTimes) {
   std::getline(lines, first);
   std::getline(lines, second);
   EXPECT_EQ(header, "queued,started,frequency,units");
-  // Queued in the second iteration, at 1/60 s; a foreground tone starts as it is queued, at
-  // the speaker's whole frame then, floor(0.016666666 * 48000) = 799, 799 / 48000 s.
-  EXPECT_EQ(first, "0.016666666,0.016645833,440,32") << first;
+  // Queued in the second iteration, at 1/60 s (rounded up to the nanosecond); a foreground
+  // tone starts as it is queued, at the speaker's frame 800, 800 / 48000 s.
+  EXPECT_EQ(first, "0.016666667,0.016666667,440,32") << first;
   EXPECT_EQ(second.substr(second.find(',', second.find(',') + 1)), ",440,32");
   EXPECT_FALSE(std::getline(lines, extra));
 }
