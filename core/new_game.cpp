@@ -106,7 +106,7 @@ void setUpNewGame(GameState& game, platform::Services& io) {
   game.nextCursorX = 100;
   game.nextCursorY = 100;
   // Deliberate: a blast still growing when the last game ended stops here, so no leftover
-  // rings appear on the fresh battlefield (the original let it run on into the new game).
+  // rings appear on the fresh battlefield (left alone, it would run on in the new game).
   game.blastActive = 0;
 
   io.system.seedRandom(io.system.clockSeconds());

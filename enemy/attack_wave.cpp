@@ -31,7 +31,7 @@ void setUpAttackWave(GameState& game, platform::Services& io) {
   game.enemiesPending = 16;
 
   // Deliberate: split warheads still flying when the last game ended are taken out here, so
-  // none falls out of nowhere into this game (the original left them flying).
+  // none falls out of nowhere into this game (left alone, they would fly on).
   for (int i = core::kWaveRows; i < core::kMissileRows; ++i) {
     game.missiles[i].state = core::Inactive;
   }

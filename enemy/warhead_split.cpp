@@ -6,7 +6,7 @@ namespace enemy {
 
 void splitWarhead(core::GameState& game) {
   // Intended: the parent is read from whatever row splitParent names, each time a child is
-  // filled, as the original did.
+  // filled; a parent row that the split itself overwrites is not guarded against.
   const core::Missile& parent = game.missiles[game.splitParent];
   int target = core::toPixel(parent.targetCity) + 1;
   for (int k = 1; k <= 4; ++k) {
