@@ -71,6 +71,8 @@ void System::reportFatalError(const FatalError& error) {
   const int length = std::snprintf(line, sizeof line, "%s at address %s", error.message(), place);
   host_.writeErrorLine(std::string_view(
       line, static_cast<std::size_t>(std::clamp(length, 0, int{sizeof line} - 1))));
+  // Then the program ends as endProgram does, with its own new line and the sound silenced.
+  screen_.printText("", LineEnd::End);
   sound_.silence();
   // The display stays as it is, so that the report can be read, unless the record was changed.
   if (displayRecordChanged_) restoreStartUpDisplay();

@@ -116,7 +116,8 @@ TEST(SystemService, theFatalReportIsPrintedOnTheScreenAndStandardErrorAndTheDisp
   EXPECT_EQ(rowText(screen, 1), "MENU");
   EXPECT_EQ(rowText(screen, 2), "Illegal function call at address");
   EXPECT_EQ(rowText(screen, 3), "1000:00AB");
-  EXPECT_EQ(screen.cursorRow(), 4);
+  // The report's own new line, then the one the end of the program takes.
+  EXPECT_EQ(screen.cursorRow(), 5);
   EXPECT_EQ(screen.width(), 40);
   rig.host.advanceTo(rig.host.nowNs());
   EXPECT_TRUE(rig.io->speaker().idle());
