@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "platform/screen.h"
@@ -21,7 +22,8 @@ long long floorDivide(long long n, long long d) {
 
 // The circle's points as its algorithm reads, the off-screen ones left out, in row-major
 // order without repeats.
-std::vector<Point> referenceCircle(int x, int y, int r) {
+// With `lastA`, only the points of the steps up to a = lastA.
+std::vector<Point> referenceCircle(int x, int y, int r, long long lastA = -1) {
   std::vector<Point> points;
   const auto add = [&](long long px, long long py) {
     if (px >= 0 && px < 320 && py >= 0 && py < 200) {
@@ -32,6 +34,7 @@ std::vector<Point> referenceCircle(int x, int y, int r) {
   long long b = 2LL * r;
   long long e = 0;
   for (;;) {
+    if (lastA >= 0 && a > lastA) break;
     if (a % 2 == 0) {
       const long long u = a / 2;
       const long long v = floorDivide(b + 1, 2);
@@ -105,6 +108,71 @@ TEST_F(GraphicsScreenTest, hugeCirclesAroundOrFarFromTheScreenDrawNothingAndEnd)
   screen.drawCircle(-1000000, 100, 1000100);
   EXPECT_EQ(litPixels(screen), referenceCircle(-1000000, 100, 1000100));
   EXPECT_FALSE(litPixels(screen).empty());
+}
+
+// Large circles, centred far off the screen so that each part of the edge in turn crosses it:
+// the right, left, top and bottom arcs and the four diagonals, where the walk of the points
+// ends. The walk over the points off the screen is skipped; what it draws must not change.
+TEST_F(GraphicsScreenTest, largeCirclesCrossingTheScreenFromFarAwayMatchTheirAlgorithm) {
+  constexpr int r = 1000003;
+  constexpr int down = 213 * r / 256;  // the vertical reach
+  constexpr int diagonal = 707109;     // about r / sqrt(2), where the walk ends
+  constexpr int diagonalDown = 213 * diagonal / 256;
+  struct Case {
+    int x, y;
+  };
+  const Case cases[] = {{160 - r, 100},
+                        {160 + r, 37},
+                        {100, 100 + down},
+                        {250, 100 - down},
+                        {160 - diagonal, 100 - diagonalDown},
+                        {160 + diagonal, 100 + diagonalDown},
+                        {160 - diagonal, 100 + diagonalDown},
+                        {-diagonal, -diagonalDown},
+                        {5 - r, 195},
+                        {100, 2 - down}};
+  for (const Case& c : cases) {
+    screen.clearScreen();
+    screen.drawCircle(c.x, c.y, r, 2);
+    const std::vector<Point> expected = referenceCircle(c.x, c.y, r);
+    EXPECT_EQ(litPixels(screen), expected) << "centre (" << c.x << "," << c.y << ")";
+    EXPECT_FALSE(expected.empty()) << "centre (" << c.x << "," << c.y << ")";
+  }
+}
+
+TEST_F(GraphicsScreenTest, circlesOfAnyCentreAndRadiusMatchTheirAlgorithm) {
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> radius(0, 3000);
+  std::uniform_int_distribution<int> centre(-3000, 3300);
+  for (int i = 0; i < 300; ++i) {
+    const int r = radius(random);
+    const int x = centre(random);
+    const int y = centre(random);
+    screen.clearScreen();
+    screen.drawCircle(x, y, r, 1);
+    ASSERT_EQ(litPixels(screen), referenceCircle(x, y, r))
+        << "centre (" << x << "," << y << ") radius " << r;
+  }
+}
+
+// The largest radius with its edge across the screen: the arc on the screen comes from the
+// first few hundred points of its walk of about three billion, and nothing else is drawn.
+TEST_F(GraphicsScreenTest, theLargestCircleWithItsEdgeAcrossTheScreenDrawsJustThatArc) {
+  constexpr int kLargest = 2147483647;
+  constexpr int kDown = static_cast<int>((213LL * kLargest + 128) / 256);
+  struct Case {
+    int x, y, r;
+  };
+  const Case cases[] = {{160 - kLargest, 100, kLargest},
+                        {100, 100 + kDown, kLargest},
+                        {kLargest, 150, kLargest - 200}};
+  for (const Case& c : cases) {
+    screen.clearScreen();
+    screen.drawCircle(c.x, c.y, c.r, 3);
+    const std::vector<Point> arc = referenceCircle(c.x, c.y, c.r, 4000);
+    EXPECT_EQ(litPixels(screen), arc) << "centre (" << c.x << "," << c.y << ")";
+    EXPECT_GT(arc.size(), 100u) << "centre (" << c.x << "," << c.y << ")";
+  }
 }
 
 }  // namespace
