@@ -87,6 +87,11 @@ class Screen {
   static constexpr int kMaxColumns = 80;
   // Turtle references may nest this deep (X inside a stored string) before it is an error.
   static constexpr int kMaxTurtleDepth = 16;
+  // The references of one turtle string, followed down to the last level, may bring in this
+  // many moves and characters to read; more is an error too, so that no call runs for seconds
+  // (16 levels of references can multiply a few short strings beyond any count).
+  static constexpr std::uint64_t kMaxTurtleMoves = 1 << 17;
+  static constexpr std::uint64_t kMaxTurtleLength = 1 << 20;
 
   // The program-start state: text mode, 80 columns, colour switch 0, cleared, colours 7 on 0,
   // cursor (1, 1) shown on scan lines 6..7, drawing colour 3.

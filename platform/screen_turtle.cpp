@@ -86,6 +86,18 @@ class TurtleReader {
   std::size_t position_ = 0;
 };
 
+// What following a string costs: the moves it makes and the characters read, its references
+// followed. Held just above the limits, so that no count can overflow.
+struct TurtleSize {
+  std::uint64_t moves = 0;
+  std::uint64_t length = 0;
+
+  void add(TurtleSize other) {
+    moves = std::min(moves + other.moves, Screen::kMaxTurtleMoves + 1);
+    length = std::min(length + other.length, Screen::kMaxTurtleLength + 1);
+  }
+};
+
 // A coordinate moved by a count, held within int: far-away points stay far away.
 int moved(int coordinate, int unit, int count) {
   const std::int64_t next = static_cast<std::int64_t>(coordinate) + std::int64_t{unit} * count;
@@ -100,16 +112,20 @@ void Screen::drawTurtle(std::string_view commands, std::span<const std::string_v
   requireGraphics(kOperation);
 
   // Check everything first. Each stored string is read once: its height (how deep the
-  // references below it go) is kept, and a string still being read when it is referred to
-  // again would never end.
+  // references below it go) and its size (the moves it makes and the characters read, its
+  // references followed) are kept, and a string still being read when it is referred to again
+  // would never end. The command string's own moves and characters cost no more than reading
+  // it; what its references bring in is limited.
   constexpr std::int8_t kUnread = -1;
   constexpr std::int8_t kBeingRead = -2;
   std::array<std::int8_t, kStoredLimit> heights;
   heights.fill(kUnread);
+  std::array<TurtleSize, kStoredLimit> sizes{};
   struct Check {
     TurtleReader reader;
     int index = -1;  // -1: the command string itself
     int height = 0;
+    TurtleSize size{};
   };
   std::array<Check, kMaxTurtleDepth + 1> checks{};
   int depth = 0;
@@ -118,7 +134,10 @@ void Screen::drawTurtle(std::string_view commands, std::span<const std::string_v
     Check& check = checks[depth];
     const TurtleStep step = check.reader.next();
     if (step.kind == TurtleStep::Kind::Bad) fail(kOperation);
-    if (step.kind == TurtleStep::Kind::Move) continue;
+    if (step.kind == TurtleStep::Kind::Move) {
+      if (depth > 0) check.size.add(TurtleSize{1, 0});
+      continue;
+    }
     if (step.kind == TurtleStep::Kind::Reference) {
       if (step.reference >= stored.size()) fail(kOperation);
       const std::int8_t height = heights[step.reference];
@@ -126,19 +145,26 @@ void Screen::drawTurtle(std::string_view commands, std::span<const std::string_v
       if (height >= 0) {
         check.height = std::max(check.height, height + 1);
         if (check.height > kMaxTurtleDepth) fail(kOperation);
+        check.size.add(sizes[step.reference]);
         continue;
       }
       if (depth == kMaxTurtleDepth) fail(kOperation);
       heights[step.reference] = kBeingRead;
-      checks[++depth] = Check{TurtleReader(stored[step.reference]), step.reference, 0};
+      checks[++depth] = Check{TurtleReader(stored[step.reference]), step.reference, 0,
+                              TurtleSize{0, stored[step.reference].size()}};
       continue;
     }
     if (depth == 0) break;
     const int height = check.height;
     heights[check.index] = static_cast<std::int8_t>(height);
+    sizes[check.index] = check.size;
     --depth;
     checks[depth].height = std::max(checks[depth].height, height + 1);
     if (checks[depth].height > kMaxTurtleDepth) fail(kOperation);
+    checks[depth].size.add(check.size);
+  }
+  if (checks[0].size.moves > kMaxTurtleMoves || checks[0].size.length > kMaxTurtleLength) {
+    fail(kOperation);
   }
 
   // Draw. Each move is a line from the last point to the new one, which becomes the last

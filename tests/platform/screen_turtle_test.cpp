@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -198,6 +199,53 @@ TEST_F(TurtleTest, aStringWithAFaultAnywhereDrawsNothing) {
 TEST_F(TurtleTest, theLargestCountIsAccepted) {
   drawn({0, 100}, "R32767U0");
   EXPECT_EQ(screen.lastPoint(), (Point{32767, 100}));
+}
+
+// References that multiply: each of 15 levels uses the one below twice, and the last level,
+// 16 references deep, is `leaf`: 2^15 copies of it in all.
+std::vector<std::string> doublingLevels(const std::string& leaf) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 15; ++i) texts.push_back(ref(i + 1) + ref(i + 1));
+  texts.push_back(leaf);
+  return texts;
+}
+
+TEST_F(TurtleTest, referencesMayBringInMovesAndCharactersUpToTheirLimitsOnly) {
+  static_assert(Screen::kMaxTurtleMoves == 4 << 15 && Screen::kMaxTurtleLength == 1 << 20);
+  struct Case {
+    std::string leaf;
+    bool allowed;
+  };
+  // 2^15 * 4 moves is the limit. Characters: each level adds its own 4 to twice the one below,
+  // 4 * (2^15 - 1) + 2^15 * n in all, within 2^20 for a leaf of n = 28 characters.
+  const Case cases[] = {{"RRRR", true},
+                        {"RRRRR", false},
+                        {std::string(28, ' '), true},
+                        {std::string(29, ' '), false},
+                        {std::string(27, ';') + "R", true}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> texts = doublingLevels(c.leaf);
+    const std::vector<std::string_view> stored(texts.begin(), texts.end());
+    if (c.allowed) {
+      drawn({0, 10}, ref(0), stored);
+      const int moves = 32768 * static_cast<int>(std::count(c.leaf.begin(), c.leaf.end(), 'R'));
+      EXPECT_EQ(screen.lastPoint(), (Point{moves, 10})) << c.leaf;
+      continue;
+    }
+    EXPECT_TRUE(raisesIllegalFunctionCall(
+        [&] {
+          drawn({0, 10}, ref(0), stored);
+        },
+        ScreenOperation::DrawTurtle))
+        << c.leaf;
+    EXPECT_EQ(litPixels(screen), (std::vector<Point>{{0, 10}})) << c.leaf;
+    EXPECT_EQ(screen.lastPoint(), (Point{0, 10})) << c.leaf;
+  }
+  // The command string's own moves are not limited: reading it is all they cost.
+  const std::vector<std::string> oneMove = doublingLevels("R");
+  const std::vector<std::string_view> stored(oneMove.begin(), oneMove.end());
+  drawn({0, 20}, std::string(300000, 'R') + ref(15), stored);
+  EXPECT_EQ(screen.lastPoint(), (Point{300001, 20}));
 }
 
 }  // namespace
