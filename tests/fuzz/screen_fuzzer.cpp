@@ -1,0 +1,211 @@
+// Any sequence of screen services with any arguments, decoded from the input. Each call works
+// or raises the fatal error "Illegal function call"; a call that fails leaves every observable
+// part of the model as it was, and one that works leaves it inside its ranges. Circles of a
+// radius small enough to trace point by point are checked pixel for pixel against the
+// algorithm followed literally.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/fatal_error.h"
+#include "platform/headless/headless_host.h"
+#include "platform/services.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/screen_snapshot.h"
+
+namespace {
+
+using platform::LineEnd;
+using platform::Screen;
+
+constexpr int kOperations = 24;
+constexpr int kMaxCalls = 64;
+
+// The circle's points one by one, each set when it is on the screen, with nothing skipped.
+void traceCircle(std::array<std::uint8_t, 320 * 200>& pixels, long x, long y, long r,
+                 std::uint8_t index) {
+  const auto floorDiv = [](long n, long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
+  const auto set = [&](long px, long py) {
+    if (px >= 0 && px < 320 && py >= 0 && py < 200) pixels[py * 320 + px] = index;
+  };
+  long a = 0;
+  long b = 2 * r;
+  long e = 0;
+  for (;;) {
+    if (a % 2 == 0) {
+      const long u = a / 2;
+      const long v = floorDiv(b + 1, 2);
+      const long su = floorDiv(213 * u + 128, 256);
+      const long sv = floorDiv(213 * v + 128, 256);
+      set(x + v, y - su);
+      set(x - u, y - sv);
+      set(x - v, y + su);
+      set(x + u, y + sv);
+      set(x + u, y - sv);
+      set(x - v, y - su);
+      set(x - u, y + sv);
+      set(x + v, y + su);
+      if (a >= b) return;
+    }
+    e += 2 * a + 1;
+    ++a;
+    if (e >= 0) {
+      e -= 2 * b - 1;
+      --b;
+    }
+  }
+}
+
+class Calls {
+ public:
+  Calls(fuzz::FuzzInput& input, Screen& screen) : in_(input), screen_(screen) {}
+
+  void run(int operation) {
+    switch (operation) {
+      case 0:
+        screen_.setScreenMode(in_.integer());
+        break;
+      case 1:
+        screen_.setScreenMode(in_.integer(), in_.integer());
+        break;
+      case 2:
+        screen_.setTextWidth(in_.integer());
+        break;
+      case 3:
+        screen_.setColours(in_.integer());
+        break;
+      case 4:
+        screen_.setColours(in_.integer(), in_.integer());
+        break;
+      case 5:
+        screen_.clearScreen();
+        break;
+      case 6:
+        screen_.hideKeyLabels();
+        break;
+      case 7:
+        screen_.locate(in_.integer(), in_.integer());
+        break;
+      case 8:
+        screen_.setCursorShape(in_.integer(), in_.integer(), in_.integer());
+        break;
+      case 9:
+        screen_.printText(in_.text(), lineEnd());
+        break;
+      case 10:
+        screen_.printNumber(in_.integer(), lineEnd());
+        break;
+      case 11:
+        screen_.printNumber(anyFloat(), lineEnd());
+        break;
+      case 12:
+        screen_.plot(in_.integer(), in_.integer(), in_.integer());
+        break;
+      case 13:
+        screen_.drawLine(in_.integer(), in_.integer(), in_.integer(), in_.integer(), in_.integer());
+        break;
+      case 14:
+        screen_.fillBox(in_.integer(), in_.integer(), in_.integer(), in_.integer(), in_.integer());
+        break;
+      case 15:
+        drawCircle();
+        break;
+      case 16:
+        screen_.paint(in_.integer(), in_.integer(), in_.integer());
+        break;
+      case 17:
+        screen_.paint(in_.integer(), in_.integer(), in_.integer(), in_.integer());
+        break;
+      case 18: {
+        const std::string_view stored[] = {in_.text(), in_.text()};
+        screen_.drawTurtle(in_.text(), stored);
+        break;
+      }
+      case 19:
+        capture();
+        break;
+      case 20:
+        screen_.putImageXor(image_, in_.integer(), in_.integer());
+        break;
+      case 21: {
+        // A buffer of any bytes, its header included.
+        const std::string_view bytes = in_.text();
+        image_.assign(bytes.begin(), bytes.end());
+        screen_.putImageXor(image_, in_.integer(), in_.integer());
+        break;
+      }
+      case 22:
+        screen_.plot(in_.integer(), in_.integer());
+        break;
+      default:
+        screen_.drawLine(in_.integer(), in_.integer(), in_.integer(), in_.integer());
+        break;
+    }
+  }
+
+ private:
+  LineEnd lineEnd() { return in_.byte() & 1 ? LineEnd::End : LineEnd::Keep; }
+
+  float anyFloat() {
+    const std::uint8_t selector = in_.byte();
+    if (selector < 0x80) return static_cast<float>(in_.integer());
+    if (selector < 0xC0) return static_cast<float>(in_.integer()) / 7.0f;
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits = bits << 8 | in_.byte();
+    return std::bit_cast<float>(bits);
+  }
+
+  void drawCircle() {
+    const int x = in_.integer();
+    const int y = in_.integer();
+    const int radius = in_.integer();
+    const int colour = in_.integer();
+    std::array<std::uint8_t, 320 * 200> expected;
+    std::memcpy(expected.data(), screen_.pixels().data(), expected.size());
+    screen_.drawCircle(x, y, radius, colour);
+    if (radius > (1 << 16)) return;  // too many points to trace one by one here
+    traceCircle(expected, x, y, radius, static_cast<std::uint8_t>(colour & 3));
+    fuzz::require(std::memcmp(expected.data(), screen_.pixels().data(), expected.size()) == 0,
+                  "drawCircle set other pixels than its points");
+  }
+
+  void capture() {
+    image_.assign(static_cast<std::size_t>(in_.integer() & 0x7FFF), 0);
+    screen_.captureImage(in_.integer(), in_.integer(), in_.integer(), in_.integer(), image_);
+  }
+
+  fuzz::FuzzInput& in_;
+  Screen& screen_;
+  std::vector<std::uint8_t> image_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::FuzzInput input(data, size);
+  platform::HeadlessHost host;
+  auto io = std::make_unique<platform::Services>(host);
+  Screen& screen = io->screen;
+  Calls calls(input, screen);
+
+  for (int call = 0; call < kMaxCalls && !input.empty(); ++call) {
+    const fuzz::ScreenSnapshot before(screen);
+    try {
+      calls.run(input.byte() % kOperations);
+    } catch (const platform::FatalError& error) {
+      fuzz::require(std::string_view(error.message()) == platform::kIllegalFunctionCall,
+                    "a screen service failed with another message");
+      fuzz::require(fuzz::ScreenSnapshot(screen) == before,
+                    "a screen service that failed changed the model");
+      continue;  // the program would end here; the model is as it was, so go on
+    }
+    fuzz::require(fuzz::screenStateInRange(screen), "the screen left its ranges");
+  }
+  fuzz::require(fuzz::pixelsInRange(screen), "a pixel is no colour index");
+  return 0;
+}
