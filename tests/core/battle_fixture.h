@@ -20,19 +20,10 @@
 #include "platform/host.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/services.h"
+#include "tests/core/battle_keys.h"
 #include "tests/support/headless_rig.h"
 
 namespace battle_test {
-
-inline constexpr platform::Key kUpKey{0, 72};
-inline constexpr platform::Key kDownKey{0, 80};
-inline constexpr platform::Key kRightKey{0, 77};
-inline constexpr platform::Key kLeftKey{0, 75};
-inline constexpr platform::Key kEscKey{27, 1};
-inline constexpr platform::Key kF1Key{0, 59};
-inline platform::Key typedKey(char c) {
-  return platform::Key{static_cast<std::uint8_t>(c), 0};
-}
 
 inline constexpr int kPictureSize = 21;
 using CursorPicture = std::array<std::array<std::uint8_t, kPictureSize>, kPictureSize>;

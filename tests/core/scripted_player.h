@@ -10,7 +10,7 @@
 #include "core/game_state.h"
 #include "platform/fatal_error.h"
 #include "platform/headless/headless_host.h"
-#include "tests/core/battle_fixture.h"
+#include "tests/core/battle_keys.h"
 
 namespace battle_test {
 
