@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "platform/headless/headless_host.h"
@@ -15,6 +14,7 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/key_bytes.h"
 #include "tests/fuzz/screen_snapshot.h"
+#include "tests/support/headless_rig.h"
 
 namespace {
 
@@ -95,9 +95,8 @@ class Typist final : public platform::HeadlessDriver {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
-  platform::HeadlessHost host;
-  auto io = std::make_unique<platform::Services>(host);
-  platform::Screen& screen = io->screen;
+  testing_support::HeadlessRig rig;
+  platform::Screen& screen = rig.io->screen;
 
   // Where the question is asked: text mode of 40 or 80 columns, or the graphics mode, at any
   // cell, with a prompt of up to 63 characters.
@@ -113,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view prompt = input.bytes(input.byte() % 64);
 
   Typist typist(input);
-  host.setDriver(&typist);
-  const std::int16_t value = io->keyboard.readNumber(prompt);
-  host.setDriver(nullptr);
+  rig.host.setDriver(&typist);
+  const std::int16_t value = rig.io->keyboard.readNumber(prompt);
+  rig.host.setDriver(nullptr);
 
   fuzz::require(typist.answered(), "readNumber returned before a valid line ended");
   fuzz::require(value == typist.expected(), "readNumber returned another number than typed");

@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "core/game_state.h"
 #include "platform/headless/headless_host.h"
@@ -40,6 +39,7 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/key_bytes.h"
 #include "tests/fuzz/screen_snapshot.h"
+#include "tests/support/headless_rig.h"
 
 namespace {
 
@@ -173,16 +173,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
-  platform::HeadlessHost host;
-  auto io = std::make_unique<platform::Services>(host);
-  auto game = std::make_unique<core::GameState>();
-  StreamPlayer player(input, *game, io->screen);
-  host.setDriver(&player);
+  testing_support::HeadlessRig rig;
+  StreamPlayer player(input, rig.game, rig.io->screen);
+  rig.host.setDriver(&player);
   try {
-    const int status = screens::runProgram(*game, *io);
+    const int status = screens::runProgram(rig.game, *rig.io);
     fuzz::require(status == 0, "the program ended with a fatal error");
   } catch (const StreamEnd&) {
   }
-  host.setDriver(nullptr);
+  rig.host.setDriver(nullptr);
   return 0;
 }

@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +16,8 @@
 #include "platform/services.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/screen_snapshot.h"
+#include "tests/support/circle_walk.h"
+#include "tests/support/headless_rig.h"
 
 namespace {
 
@@ -25,41 +26,6 @@ using platform::Screen;
 
 constexpr int kOperations = 24;
 constexpr int kMaxCalls = 64;
-
-// The circle's points one by one, each set when it is on the screen, with nothing skipped.
-void traceCircle(std::array<std::uint8_t, 320 * 200>& pixels, long x, long y, long r,
-                 std::uint8_t index) {
-  const auto floorDiv = [](long n, long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
-  const auto set = [&](long px, long py) {
-    if (px >= 0 && px < 320 && py >= 0 && py < 200) pixels[py * 320 + px] = index;
-  };
-  long a = 0;
-  long b = 2 * r;
-  long e = 0;
-  for (;;) {
-    if (a % 2 == 0) {
-      const long u = a / 2;
-      const long v = floorDiv(b + 1, 2);
-      const long su = floorDiv(213 * u + 128, 256);
-      const long sv = floorDiv(213 * v + 128, 256);
-      set(x + v, y - su);
-      set(x - u, y - sv);
-      set(x - v, y + su);
-      set(x + u, y + sv);
-      set(x + u, y - sv);
-      set(x - v, y - su);
-      set(x - u, y + sv);
-      set(x + v, y + su);
-      if (a >= b) return;
-    }
-    e += 2 * a + 1;
-    ++a;
-    if (e >= 0) {
-      e -= 2 * b - 1;
-      --b;
-    }
-  }
-}
 
 class Calls {
  public:
@@ -169,7 +135,10 @@ class Calls {
     std::memcpy(expected.data(), screen_.pixels().data(), expected.size());
     screen_.drawCircle(x, y, radius, colour);
     if (radius > (1 << 16)) return;  // too many points to trace one by one here
-    traceCircle(expected, x, y, radius, static_cast<std::uint8_t>(colour & 3));
+    const auto index = static_cast<std::uint8_t>(colour & 3);
+    testing_support::walkCirclePoints(x, y, radius, [&](long long px, long long py) {
+      if (px >= 0 && px < 320 && py >= 0 && py < 200) expected[py * 320 + px] = index;
+    });
     fuzz::require(std::memcmp(expected.data(), screen_.pixels().data(), expected.size()) == 0,
                   "drawCircle set other pixels than its points");
   }
@@ -188,9 +157,8 @@ class Calls {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
-  platform::HeadlessHost host;
-  auto io = std::make_unique<platform::Services>(host);
-  Screen& screen = io->screen;
+  testing_support::HeadlessRig rig;
+  Screen& screen = rig.io->screen;
   Calls calls(input, screen);
 
   for (int call = 0; call < kMaxCalls && !input.empty(); ++call) {

@@ -7,13 +7,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 
 #include "platform/fatal_error.h"
 #include "platform/headless/headless_host.h"
 #include "platform/services.h"
 #include "platform/tune.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/headless_rig.h"
 
 namespace {
 
@@ -76,10 +76,9 @@ float durationTicks(fuzz::FuzzInput& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
-  platform::HeadlessHost host;
-  auto io = std::make_unique<platform::Services>(host);
+  testing_support::HeadlessRig rig;
   EntryCheck check;
-  io->sound.setObserver(&check);
+  rig.io->sound.setObserver(&check);
 
   while (!input.empty()) {
     try {
@@ -89,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool allowed =
             frequency >= 37 && frequency <= 32767 && ticks >= 0.0f && ticks < 65536.0f;
         try {
-          io->sound.tone(frequency, ticks);
+          rig.io->sound.tone(frequency, ticks);
         } catch (const platform::FatalError&) {
           fuzz::require(!allowed, "tone refused arguments within its limits");
           throw;
@@ -97,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(allowed, "tone took arguments outside its limits");
       } else {
         check.inTune = true;
-        io->sound.playTune(input.text());
+        rig.io->sound.playTune(input.text());
         check.inTune = false;
         fuzz::require(!check.restDue(), "a tune ended between a note and its rest");
       }
@@ -106,14 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "a sound call failed with another message");
       break;  // the program ends at its first fatal error
     }
-    const platform::TuneState& tune = io->sound.tuneState();
+    const platform::TuneState& tune = rig.io->sound.tuneState();
     fuzz::require(
         tune.octave >= 0 && tune.octave <= 6 && tune.noteLength >= 1 && tune.noteLength <= 64,
         "the tune state left its ranges");
   }
   // Whatever was queued plays out by the clock: at most 256 entries of 65535 units.
-  host.advanceTo(host.nowNs() + 30'000'000'000'000LL);
-  fuzz::require(io->speaker().idle(), "the queue did not drain");
-  io->sound.setObserver(nullptr);
+  rig.host.advanceTo(rig.host.nowNs() + 30'000'000'000'000LL);
+  fuzz::require(rig.io->speaker().idle(), "the queue did not drain");
+  rig.io->sound.setObserver(nullptr);
   return 0;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/services.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/screen_snapshot.h"
+#include "tests/support/headless_rig.h"
 
 namespace {
 
@@ -56,9 +56,8 @@ bool endPoint(std::string_view commands, std::span<const std::string_view> store
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
-  platform::HeadlessHost host;
-  auto io = std::make_unique<platform::Services>(host);
-  platform::Screen& screen = io->screen;
+  testing_support::HeadlessRig rig;
+  platform::Screen& screen = rig.io->screen;
   screen.setScreenMode(1, 0);
   screen.setColours(0, 1);
 

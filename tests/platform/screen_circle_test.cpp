@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <random>
 #include <vector>
 
 #include "platform/screen.h"
 #include "tests/platform/screen_fixture.h"
+#include "tests/support/circle_walk.h"
 
 namespace {
 
@@ -16,13 +16,8 @@ using platform::Point;
 using screen_testing::GraphicsScreenTest;
 using screen_testing::litPixels;
 
-long long floorDivide(long long n, long long d) {
-  return static_cast<long long>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
-}
-
 // The circle's points as its algorithm reads, the off-screen ones left out, in row-major
-// order without repeats.
-// With `lastA`, only the points of the steps up to a = lastA.
+// order without repeats. With `lastA`, only the points of the steps up to a = lastA.
 std::vector<Point> referenceCircle(int x, int y, int r, long long lastA = -1) {
   std::vector<Point> points;
   const auto add = [&](long long px, long long py) {
@@ -30,33 +25,7 @@ std::vector<Point> referenceCircle(int x, int y, int r, long long lastA = -1) {
       points.push_back({static_cast<int>(px), static_cast<int>(py)});
     }
   };
-  long long a = 0;
-  long long b = 2LL * r;
-  long long e = 0;
-  for (;;) {
-    if (lastA >= 0 && a > lastA) break;
-    if (a % 2 == 0) {
-      const long long u = a / 2;
-      const long long v = floorDivide(b + 1, 2);
-      const long long su = floorDivide(213 * u + 128, 256);
-      const long long sv = floorDivide(213 * v + 128, 256);
-      add(x + v, y - su);
-      add(x - u, y - sv);
-      add(x - v, y + su);
-      add(x + u, y + sv);
-      add(x + u, y - sv);
-      add(x - v, y - su);
-      add(x - u, y + sv);
-      add(x + v, y + su);
-      if (a >= b) break;
-    }
-    e = e + 2 * a + 1;
-    a = a + 1;
-    if (e >= 0) {
-      e = e - (2 * b - 1);
-      b = b - 1;
-    }
-  }
+  testing_support::walkCirclePoints(x, y, r, add, lastA);
   std::sort(points.begin(), points.end(),
             [](Point p, Point q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
   points.erase(std::unique(points.begin(), points.end()), points.end());
