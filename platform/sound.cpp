@@ -73,31 +73,36 @@ void Sound::ringBell() {
 }
 
 void Sound::queueEntry(int frequencyHz, int durationUnits) {
-  if (tune_.background) {
-    waitWhile([this] { return !queue_.hasSpace(); },
-              [this] { return speaker_.framesUntilNextStart(); });
-  } else {
-    // Every earlier entry must have finished; the last one may be handed over to the audio
-    // device just before its end, so that the next one follows without a gap.
-    waitWhile(
-        [this] {
-          return !speaker_.idle() && speaker_.framesUntilIdle() > speaker_.handOverFrames();
-        },
-        [this] { return speaker_.framesUntilIdle() - speaker_.handOverFrames(); });
-  }
+  waitWhile([this] { return !queue_.hasSpace(); },
+            [this] { return speaker_.framesUntilNextStart(); });
   const std::uint32_t sequence = queue_.push(static_cast<std::uint16_t>(frequencyHz),
                                              static_cast<std::uint16_t>(durationUnits));
   if (observer_ != nullptr) observer_->entryQueued(sequence, frequencyHz, durationUnits);
+  if (tune_.background) return;
+  // Foreground play returns once every earlier entry has finished and this one has started.
+  // It is queued before that wait rather than after it, so that the speaker goes on from the
+  // end of the entry before to this one without a gap, however late the game thread wakes.
+  waitWhile([this, sequence] { return !speaker_.hasStarted(sequence); },
+            [this, durationUnits] { return speaker_.framesUntilLastStarts(durationUnits); });
 }
 
 template <typename Busy, typename Estimate>
 void Sound::waitWhile(Busy busy, Estimate estimateFrames) {
   if (!busy()) return;
   host_.present();
-  do {
-    const std::int64_t frames = std::max<std::int64_t>(1, estimateFrames());
-    host_.waitUntil(host_.nowNs() + framesToNs(frames, speaker_.frameRate()), Wake::Deadline);
-  } while (busy());
+  // The first wait is the estimate itself, which is exact when the speaker runs only in these
+  // waits (headless), even when it is 0: the speaker then takes the entry at once. Where an
+  // audio thread runs the speaker the estimate can fall short; the waits after it are at least
+  // a millisecond, so that waiting for the device's next buffer never turns into a spin.
+  constexpr std::int64_t kRetryNs = 1000000;
+  std::int64_t waitNs =
+      framesToNs(std::max<std::int64_t>(0, estimateFrames()), speaker_.frameRate());
+  for (;;) {
+    host_.waitUntil(host_.nowNs() + waitNs, Wake::Deadline);
+    if (!busy()) return;
+    waitNs = std::max(
+        kRetryNs, framesToNs(std::max<std::int64_t>(0, estimateFrames()), speaker_.frameRate()));
+  }
 }
 
 }  // namespace platform

@@ -47,8 +47,8 @@ class Sound final : public BellSink {
  private:
   class TunePlayer;
 
-  // Waits as the play mode asks (foreground: until the speaker is idle; background: while the
-  // queue is full), then queues the entry and tells the observer.
+  // Queues the entry once the queue has room and tells the observer; in foreground play then
+  // waits until it has started, every earlier entry having finished.
   void queueEntry(int frequencyHz, int durationUnits);
   template <typename Busy, typename Estimate>
   void waitWhile(Busy busy, Estimate estimateFrames);

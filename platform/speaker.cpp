@@ -41,6 +41,7 @@ bool Speaker::startNext() {
   framesLeft_ = framesFor(units, carry_);
   carry_ = (units * frameRate_ * 10 + carry_) % kUnitsPerTenSeconds;
   sounding_ = true;
+  startedThrough_.store(current_.sequence, std::memory_order_release);
   frequencyHz_.store(current_.frequencyHz, std::memory_order_relaxed);
   if (observer_ != nullptr) observer_->entryStarted(current_.sequence, position_);
   return true;
@@ -114,6 +115,21 @@ std::int64_t Speaker::framesUntilIdle() const {
 
 std::int64_t Speaker::framesUntilNextStart() const {
   return soundingFramesLeft(remaining_.load(std::memory_order_acquire));
+}
+
+bool Speaker::hasStarted(std::uint32_t sequence) const {
+  return !isLater(sequence, startedThrough_.load(std::memory_order_acquire)) ||
+         !isLater(sequence, doneThrough_.load(std::memory_order_acquire));
+}
+
+std::int64_t Speaker::framesUntilLastStarts(int durationUnits) const {
+  if (hasStarted(queue_.lastPushed())) return 0;
+  const std::uint64_t remaining = remaining_.load(std::memory_order_acquire);
+  const auto carry = static_cast<std::int64_t>(remaining & 0xFFFF);
+  // Everything pending before the last entry plays first; their carries chain as in
+  // framesUntilIdle.
+  const auto before = static_cast<std::int64_t>(queue_.pendingUnits()) - durationUnits;
+  return soundingFramesLeft(remaining) + framesFor(std::max<std::int64_t>(before, 0), carry);
 }
 
 int Speaker::currentFrequency() const {

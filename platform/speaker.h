@@ -39,11 +39,6 @@ class Speaker {
   void setFrameRate(int framesPerSecond);
   int frameRate() const { return frameRate_; }
   void setObserver(SpeakerObserver* observer) { observer_ = observer; }
-  // Host, at start: how many frames before the sounding entry ends a foreground wait may hand
-  // the next entry over, so that an audio device that renders a buffer ahead plays it on
-  // without a gap. 0 (the default) waits for the very end.
-  void setHandOverFrames(int frames) { handOverFrames_ = frames; }
-  int handOverFrames() const { return handOverFrames_; }
 
   // Consumer: plays the next `frames` frames (0 is allowed: it honours a pending flush and
   // starts a waiting entry). Entries start in order, a flush first drops what it covers.
@@ -58,6 +53,11 @@ class Speaker {
   std::int64_t framesUntilIdle() const;
   // Producer: frames until the sounding entry ends and the queue can take another entry.
   std::int64_t framesUntilNextStart() const;
+  // Any thread: the entry `sequence` has started, or will never sound (finished or dropped).
+  bool hasStarted(std::uint32_t sequence) const;
+  // Producer: frames until the last entry pushed, of `durationUnits`, starts; exact when no
+  // consumer runs concurrently (headless), otherwise an estimate that callers re-check.
+  std::int64_t framesUntilLastStarts(int durationUnits) const;
   // Any thread: the frequency now sounding, 0 for silence.
   int currentFrequency() const;
 
@@ -71,7 +71,6 @@ class Speaker {
 
   SoundQueue& queue_;
   int frameRate_ = 48000;
-  int handOverFrames_ = 0;
   SpeakerObserver* observer_ = nullptr;
 
   // Consumer state, touched only by the thread that advances the speaker.
@@ -83,9 +82,11 @@ class Speaker {
   std::uint32_t done_ = 0;
 
   // Published for the other threads. doneThrough_: every entry up to this sequence has
-  // finished or been dropped. remaining_: the frames left of the sounding entry (bits 16 and
-  // up) with the carry (bits 0..15) as one value, so that estimates see a consistent pair.
+  // finished or been dropped; startedThrough_: the last entry that began to sound. remaining_: the
+  // frames left of the sounding entry (bits 16 and up) with the carry (bits 0..15) as one value, so
+  // that estimates see a consistent pair.
   std::atomic<std::uint32_t> doneThrough_{0};
+  std::atomic<std::uint32_t> startedThrough_{0};  // the last entry taken from the queue
   std::atomic<std::uint64_t> remaining_{0};
   std::atomic<std::int64_t> positionFrames_{0};
   std::atomic<int> frequencyHz_{0};

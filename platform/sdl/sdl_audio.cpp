@@ -31,9 +31,6 @@ bool SdlAudio::open(Speaker& speaker, std::string& reason) {
   // Room for the largest callback the device may make; allocated here, never in the callback.
   mono_.assign(channels_ > 1 ? static_cast<std::size_t>(have.size / sizeof(float)) : 0, 0.0f);
   speaker.setFrameRate(frameRate_);
-  // The device asks for a buffer ahead of what is heard; a foreground tone handed over within
-  // two buffers of the end of the one before plays on from it without a gap.
-  speaker.setHandOverFrames(2 * bufferFrames_);
   device_ = device;
   SDL_PauseAudioDevice(device_, 0);
   return true;
@@ -43,7 +40,6 @@ void SdlAudio::close() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);  // waits for the audio thread to leave the callback
   device_ = 0;
-  speaker_->setHandOverFrames(0);  // drained by the clock from now on, with nothing ahead
   speaker_ = nullptr;
 }
 

@@ -97,8 +97,9 @@ TEST(NumberInput, aFullLineTakesNoMoreAndBeepsHighThenLow) {
   EXPECT_EQ(log.queued[0].units, 32);
   EXPECT_EQ(log.queued[1].frequencyHz, 500);
   EXPECT_EQ(log.queued[1].units, 32);
-  // The foreground beep waited for the high tone before the low one.
-  EXPECT_EQ(log.queued[1].queuedNs, testing_support::nsAtFrame(2636));
+  // The foreground beep: the low tone starts as the high one ends.
+  ASSERT_EQ(log.started.size(), 2u);
+  EXPECT_EQ(log.started[1].second, 2636);
   // Esc blanked all seven rows that the line had covered.
   EXPECT_EQ(rig.row(1), "A? 9");
   for (int r = 2; r <= 7; ++r) EXPECT_EQ(rig.row(r), "") << "row " << r;

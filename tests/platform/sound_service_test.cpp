@@ -37,15 +37,14 @@ TEST(SoundService, aForegroundToneWaitsUntilTheOneBeforeHasFinished) {
   EXPECT_EQ(rig.log.started, starts);
 }
 
-TEST(SoundService, aForegroundToneHandedOverBeforeTheEndFollowsWithoutAGap) {
+TEST(SoundService, aForegroundToneIsQueuedAtOnceSoItFollowsTheOneBeforeWithoutAGap) {
   SoundRig rig;
-  constexpr int kHandOverFrames = 1024;  // a device that renders two buffers ahead
-  rig.io->speaker().setHandOverFrames(kHandOverFrames);
   rig.sound.tone(1000, 1.0f);
   rig.sound.tone(500, 1.0f);
-  // The second tone is queued while the first still sounds, and starts where it ends.
-  EXPECT_EQ(rig.host.nowNs(), nsAtFrame(kTickFrames - kHandOverFrames));
-  rig.host.advanceTo(nsAtFrame(3 * kTickFrames));
+  // Both are in the queue from the start; the second call returned as its tone started.
+  ASSERT_EQ(rig.log.queued.size(), 2u);
+  EXPECT_EQ(rig.log.queued[1], (QueuedEntry{2, 500, 32, 0}));
+  EXPECT_EQ(rig.host.nowNs(), nsAtFrame(kTickFrames));
   const std::vector<std::pair<std::uint32_t, std::int64_t>> starts = {{1, 0}, {2, kTickFrames}};
   EXPECT_EQ(rig.log.started, starts);
 }
@@ -95,10 +94,10 @@ TEST(SoundService, octaveAndLengthCarryOverToTheNextTune) {
 TEST(SoundService, aForegroundTuneReturnsWhenItsLastEntryHasStarted) {
   SoundRig rig;
   rig.sound.playTune("L16O0DC");
-  // D sounds and rests, C sounds: its rest is queued the moment C has finished.
+  // D sounds and rests, C sounds: the call returns as C's rest starts, the moment C ends.
   EXPECT_EQ(rig.host.nowNs(), nsAtFrame(framesAfterUnits(63 + 9 + 63)));
-  ASSERT_EQ(rig.log.queued.size(), 4u);
-  EXPECT_EQ(rig.log.queued[3].queuedNs, rig.host.nowNs());
+  ASSERT_EQ(rig.log.started.size(), 4u);
+  EXPECT_EQ(rig.log.started[3].second, framesAfterUnits(63 + 9 + 63));
 
   // MF in a later tune brings back the waits.
   SoundRig other;
