@@ -51,7 +51,7 @@ class CircleWalk {
   explicit CircleWalk(int radius)
       : diameter_(2 * static_cast<std::int64_t>(radius)),
         squared_(static_cast<std::uint64_t>(diameter_) * static_cast<std::uint64_t>(diameter_)) {
-    if (diameter_ < 2) return;
+    if (diameter_ <= kWalkedWhole) return;
     // The largest a in 1..B-1 with a <= largestB(a - 1): the condition only grows false.
     std::int64_t low = 1;
     std::int64_t high = diameter_ - 1;
@@ -85,14 +85,17 @@ class CircleWalk {
   // the ranges that reach the screen, which is one stretch of a; beyond aLimit the walk's last
   // steps are always taken. In increasing order of `first`.
   std::array<Stretch, 3> stretchesOnScreen(std::int64_t cx, std::int64_t cy) const {
+    constexpr Stretch kEmpty{1, 0};
+    constexpr Stretch kToTheEnd{0, std::numeric_limits<std::int64_t>::max()};
+    if (diameter_ <= kWalkedWhole) return {kToTheEnd, kEmpty, kEmpty};
     const std::int64_t lastK = aLimit_ / 2;
     const Offsets across = offsetsReaching(cx, kMaxX);
     const Offsets down = offsetsReaching(cy, kMaxY);
     const auto v = [&](std::int64_t k) { return floorDiv(bAt(2 * k) + 1, 2); };
     const auto sv = [&](std::int64_t k) { return aspectScaled(v(k)); };
 
-    Stretch sideways{1, 0};  // (cx +- v, cy +- su)
-    Stretch upright{1, 0};   // (cx +- u, cy +- sv)
+    Stretch sideways = kEmpty;  // (cx +- v, cy +- su)
+    Stretch upright = kEmpty;   // (cx +- u, cy +- sv)
     if (across.low <= across.high && down.low <= down.high) {
       sideways = evenStretch(
           std::max(firstWhere(lastK, [&](std::int64_t k) { return aspectScaled(k) >= down.low; }),
@@ -111,6 +114,10 @@ class CircleWalk {
   }
 
  private:
+  // A circle this small is walked point by point all round: looking for its stretches would
+  // cost more than the walk (the game's circles are all far smaller).
+  static constexpr std::int64_t kWalkedWhole = 1024;
+
   // The offsets d >= 0 for which c + d or c - d lies in 0..last lie within [low, high].
   struct Offsets {
     std::int64_t low = std::numeric_limits<std::int64_t>::max();
