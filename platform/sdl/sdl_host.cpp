@@ -73,6 +73,8 @@ struct SdlHost::Impl {
   }
   std::int64_t nextBlinkChange(std::int64_t now) const;
   void logLine(const char* kind, std::int64_t a, std::int64_t b = -1);
+  void logKeys(std::int64_t at);
+  long long onSystemClock(std::int64_t at) const;
 
   std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -170,8 +172,10 @@ SdlHost::Impl::Impl() {
   SDL_StartTextInput();
 
   // Developer diagnostic: one line per main-loop iteration ("i"), timed wait ("w" deadline
-  // and return) and present ("p"), and the audio device ("audio" rate and buffer), for
-  // measuring the pacing from outside. The game itself reads no environment.
+  // and return), present ("p"), the keyboard buffer's fill at the end of every wait ("k" time
+  // and keys: only waits put keys into it, so this is its peak), and the audio device ("audio"
+  // rate and buffer), for measuring the pacing from outside. The game itself reads no
+  // environment.
   if (const char* path = std::getenv("KORVALEN_FRAME_LOG"); path != nullptr && *path != '\0') {
     frameLog = std::fopen(path, "w");
     if (frameLog != nullptr) std::setvbuf(frameLog, nullptr, _IOFBF, 1 << 20);
@@ -344,17 +348,25 @@ std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
   return t;
 }
 
+// Log times are on the system's monotonic clock, so that the log can be set beside outside
+// events.
+long long SdlHost::Impl::onSystemClock(std::int64_t at) const {
+  return static_cast<long long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count() + at);
+}
+
 void SdlHost::Impl::logLine(const char* kind, std::int64_t a, std::int64_t b) {
   if (frameLog == nullptr) return;
-  // Times on the system's monotonic clock, so that the log can be set beside outside events.
-  const std::int64_t base =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
   if (b < 0) {
-    std::fprintf(frameLog, "%s %lld\n", kind, static_cast<long long>(base + a));
+    std::fprintf(frameLog, "%s %lld\n", kind, onSystemClock(a));
   } else {
-    std::fprintf(frameLog, "%s %lld %lld\n", kind, static_cast<long long>(base + a),
-                 static_cast<long long>(base + b));
+    std::fprintf(frameLog, "%s %lld %lld\n", kind, onSystemClock(a), onSystemClock(b));
   }
+}
+
+void SdlHost::Impl::logKeys(std::int64_t at) {
+  if (frameLog == nullptr || keys == nullptr) return;
+  std::fprintf(frameLog, "k %lld %d\n", onSystemClock(at), keys->size());
 }
 
 SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
@@ -451,6 +463,7 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     }
   }
   if (deadlineNs != kNoDeadline) s.logLine("w", deadlineNs, now);
+  s.logKeys(now);
 }
 
 void SdlHost::atMainLoopHead() {
