@@ -218,15 +218,20 @@ def scenario_sound_off(korvalen, expected, xvfb):
 
 
 def scenario_no_display(korvalen):
-    env = dict(os.environ)
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    env["SDL_VIDEODRIVER"] = "x11"
-    result = subprocess.run([korvalen], env=env, capture_output=True, text=True, timeout=30)
-    check(result.returncode == 2, f"exit status {result.returncode} without a display")
-    lines = result.stderr.splitlines()
-    check(len(lines) == 1 and lines[0].startswith("korvalen: cannot open a window: "),
-          f"standard error: {result.stderr!r}")
+    # No display named, and one named that is not there.
+    for display in (None, ":65000"):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        if display:
+            env["DISPLAY"] = display
+        env["SDL_VIDEODRIVER"] = "x11"
+        result = subprocess.run([korvalen], env=env, capture_output=True, text=True, timeout=30)
+        check(result.returncode == 2,
+              f"exit status {result.returncode} with DISPLAY={display}")
+        lines = result.stderr.splitlines()
+        check(len(lines) == 1 and lines[0].startswith("korvalen: cannot open a window: "),
+              f"standard error with DISPLAY={display}: {result.stderr!r}")
 
 
 SCENARIOS = {

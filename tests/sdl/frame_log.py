@@ -1,0 +1,104 @@
+"""The SDL host's diagnostic KORVALEN_FRAME_LOG, read back after the program ended.
+
+Lines, times in nanoseconds of the system's monotonic clock (time.monotonic_ns()):
+  i T        the head of a main-loop iteration
+  w D R      a timed wait: its deadline D and when it returned R
+  k T N      the end of any wait, with N keys in the keyboard buffer (its peak: only waits
+             put keys into it)
+  p T        a present that changed the window
+  audio F B  the audio device's rate and buffer
+"""
+
+import bisect
+
+TITLE_PHASES = 6
+TITLE_PHASE_NS = 500_000_000
+
+
+class FrameLog:
+    def __init__(self, path):
+        self.iterations = []
+        self.waits = []  # (deadline, returned)
+        self.keys = []  # (time, keys in the buffer)
+        self.presents = []
+        self.audio = None
+        with open(path) as f:
+            for line in f:
+                parts = line.split()
+                if not parts:
+                    continue
+                kind, values = parts[0], [int(p) for p in parts[1:]]
+                if kind == "i":
+                    self.iterations.append(values[0])
+                elif kind == "w":
+                    self.waits.append((values[0], values[1]))
+                elif kind == "k":
+                    self.keys.append((values[0], values[1]))
+                elif kind == "p":
+                    self.presents.append(values[0])
+                elif kind == "audio":
+                    self.audio = values
+        self._wait_returns = [r for _, r in self.waits]
+
+    def title_waits(self):
+        """The title's six phases: the first six timed waits, if they were all reached."""
+        if len(self.waits) < TITLE_PHASES:
+            return None
+        return self.waits[:TITLE_PHASES]
+
+    def title_length_ns(self):
+        """From the start of the first phase to the end of the sixth, or None."""
+        waits = self.title_waits()
+        if waits is None:
+            return None
+        return waits[-1][1] - (waits[0][0] - TITLE_PHASE_NS)
+
+    def title_phase_lengths_ns(self):
+        waits = self.title_waits()
+        if waits is None:
+            return []
+        starts = [waits[0][0] - TITLE_PHASE_NS] + [r for _, r in waits[:-1]]
+        return [r - s for (_, r), s in zip(waits, starts)]
+
+    def title_end_ns(self):
+        waits = self.title_waits()
+        return waits[-1][1] if waits else None
+
+    def iterations_between(self, lo, hi):
+        return [t for t in self.iterations if lo <= t <= hi]
+
+    def iteration_rate(self, lo, hi):
+        """Main-loop iterations a second between two times, and the span measured (s)."""
+        heads = self.iterations_between(lo, hi)
+        if len(heads) < 2:
+            return 0.0, 0.0
+        span = (heads[-1] - heads[0]) / 1e9
+        return (len(heads) - 1) / span, span
+
+    def worst_lateness_ns(self, lo, hi):
+        """The longest time from a frame's deadline to the head of the iteration after it."""
+        worst = 0
+        for head in self.iterations_between(lo, hi):
+            at = bisect.bisect_right(self._wait_returns, head) - 1
+            if at >= 0:
+                worst = max(worst, head - self.waits[at][0])
+        return worst
+
+    def max_keys(self, lo=None, hi=None):
+        fills = [n for t, n in self.keys if (lo is None or t >= lo) and (hi is None or t <= hi)]
+        return max(fills) if fills else 0
+
+    def activity_at(self, t):
+        """What the program was doing at time t, from the lines before it:
+        "title" (in the title's phases), "battle" (main-loop iterations going on),
+        "timed wait" (frames of an impact or tones waiting, with no iteration), or "key wait"."""
+        title_end = self.title_end_ns()
+        if title_end is None or t <= title_end:
+            return "title"
+        at = bisect.bisect_right(self.iterations, t) - 1
+        if at >= 0 and t - self.iterations[at] < 60_000_000:
+            return "battle"
+        at = bisect.bisect_right(self._wait_returns, t) - 1
+        if at >= 0 and t - self._wait_returns[at] < 90_000_000:
+            return "timed wait"
+        return "key wait"

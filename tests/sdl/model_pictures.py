@@ -1,0 +1,138 @@
+"""What the device model draws, from korvalen-headless, beside what the window shows.
+
+Pictures are compared as bytes: 320 x 200 pixels, r g b, before any scaling. The window's is
+sampled from a screenshot at the centre of each model pixel of the 4:3 picture rectangle.
+"""
+
+import json
+import os
+import subprocess
+import tempfile
+
+from x_session import TestFailure, parse_ppm
+
+WIDTH, HEIGHT = 320, 200
+# Blinking text shows 16 frames and hides 16, the cursor blinks twice as fast: samples four
+# frames apart over one whole cycle meet every combination.
+BLINK_SAMPLES = 9
+BLINK_STEP = 4 / 60
+
+
+def run_headless(headless, commands):
+    """Runs korvalen-headless on `commands`, where each `screen NAME` or `state NAME` names a
+    result; returns {name: picture bytes or state dict}."""
+    with tempfile.TemporaryDirectory(prefix="korvalen-model-") as tmp:
+        lines, names = [], []
+        for command in commands:
+            word, _, rest = command.partition(" ")
+            if word in ("screen", "state"):
+                path = os.path.join(tmp, f"{len(names)}.{'ppm' if word == 'screen' else 'json'}")
+                names.append((rest, path, word))
+                lines.append(f"{word} {path}")
+            else:
+                lines.append(command)
+        result = subprocess.run([headless, "-"], input="\n".join(lines) + "\n", text=True,
+                                capture_output=True, timeout=300)
+        out = {}
+        for name, path, word in names:
+            if not os.path.exists(path):
+                raise TestFailure(f"korvalen-headless wrote no {name}: {result.stderr.strip()}")
+            with open(path, "rb") as f:
+                data = f.read()
+            if word == "screen":
+                width, height, rgb = parse_ppm(data)
+                if (width, height) != (WIDTH, HEIGHT):
+                    raise TestFailure(f"{name}: a {width}x{height} picture")
+                out[name] = bytes(rgb)
+            else:
+                out[name] = json.loads(data)
+        return out
+
+
+def blink_commands(prefix):
+    """Screens of a waiting page over one blink cycle, named prefix0, prefix1, ..."""
+    commands = []
+    for i in range(BLINK_SAMPLES):
+        if i:
+            commands.append(f"seconds {BLINK_STEP:.6f}")
+        commands.append(f"screen {prefix}{i}")
+    return commands
+
+
+def variants(pictures, prefix):
+    """The distinct pictures among prefix0, prefix1, ..."""
+    seen = []
+    for i in range(BLINK_SAMPLES):
+        p = pictures[f"{prefix}{i}"]
+        if p not in seen:
+            seen.append(p)
+    return seen
+
+
+def pixel(picture, x, y):
+    i = (y * WIDTH + x) * 3
+    return tuple(picture[i:i + 3])
+
+
+def count_differences(a, b):
+    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+class WindowReader:
+    """Samples the game's picture out of screenshots of its display."""
+
+    def __init__(self, game):
+        self.game = game
+        self._geometry = None
+        self._offsets = None
+
+    def picture(self):
+        geometry = self.game.geometry()
+        sw, sh, rgb = self.game.xvfb.screenshot()
+        if geometry != self._geometry:
+            self._geometry = geometry
+            wx, wy, ww, wh = geometry
+            # The largest 4:3 rectangle in the window, centred.
+            rw, rh = ww, ww * 3 // 4
+            if rh > wh:
+                rh = wh
+                rw = rh * 4 // 3
+            rx, ry = wx + (ww - rw) // 2, wy + (wh - rh) // 2
+            xs = [rx + (2 * px + 1) * rw // (2 * WIDTH) for px in range(WIDTH)]
+            self._offsets = [((ry + (2 * py + 1) * rh // (2 * HEIGHT)) * sw + sx) * 3
+                             for py in range(HEIGHT) for sx in xs]
+        return b"".join(rgb[i:i + 3] for i in self._offsets)
+
+
+class GlyphReader:
+    """Reads text back from a picture of the 40-column text mode: the shape of each 8 x 8 cell
+    (which of its pixels are not black) looked up among the shapes that the model draws for
+    known characters."""
+
+    def __init__(self, headless, characters):
+        # The number input echoes what is typed: type the characters (a few at a time, as the
+        # keyboard buffer holds 15), read the grid's text.
+        typed = "".join(c for c in characters if c != " ")
+        commands = []
+        for at in range(0, len(typed), 10):
+            commands += [f"type {typed[at:at + 10]}", "input"]
+        out = run_headless(headless, [*commands, "screen picture", "state grid"])
+        picture, state = out["picture"], out["grid"]
+        self.shapes = {}
+        for row, text in enumerate(state["screen"]["text"]):
+            for column, character in enumerate(text):
+                self.shapes.setdefault(self.shape(picture, row, column), character)
+        self.shapes[self.shape(bytes(WIDTH * HEIGHT * 3), 0, 0)] = " "
+
+    @staticmethod
+    def shape(picture, row, column):
+        bits = []
+        for y in range(row * 8, row * 8 + 8):
+            for x in range(column * 8, column * 8 + 8):
+                bits.append("1" if pixel(picture, x, y) != (0, 0, 0) else "0")
+        return "".join(bits)
+
+    def row_text(self, picture, row):
+        """Row `row` (from 1) of a 40-column text picture; "?" for a cell of unknown shape."""
+        return "".join(self.shapes.get(self.shape(picture, row - 1, column), "?")
+                       for column in range(40))
