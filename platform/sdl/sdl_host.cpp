@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/signal_watcher.h"
+#include "platform/sdl/x11_error_filter.h"
 #include "platform/sharp_scaler.h"
 #include "platform/speaker.h"
 #include "platform/viewport.h"
@@ -117,6 +118,7 @@ struct SdlHost::Impl {
 
 SdlHost::Impl::Impl() {
   signals.emplace();
+  ignoreEventsSentToVanishedWindows();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
