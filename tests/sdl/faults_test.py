@@ -7,6 +7,7 @@ Usage:
                  [--bound-ms MS] [--workers N] [--seed N] [--json FILE]
   faults_test.py --korvalen PATH --headless PATH no_audio [--json FILE]
   faults_test.py --probe PATH --headless PATH fatal [--json FILE]
+  faults_test.py --probe PATH x11_filter
 
 faults: N runs (default: one per state), the kinds of fault and the states taken in turn, each
 run brought to its state (see game_states.py) and hit at a random moment within it: the program must end within
@@ -22,12 +23,17 @@ number input's beep pair of two clock ticks.
 fatal: korvalen-fatal-probe makes an illegal service call at its first key wait; the report is
 read back from the window ("Illegal function call at address" and the place) and from standard
 error, the window holds it until a key (or the close button), and the status is 1.
+
+x11_filter: korvalen-x11-filter-probe shows the X11 error filter's two ways: the error of an
+event sent to a window that is gone (what SDL's last wake-up meets when the window has just
+been closed) is dropped, and any other error still ends the process with Xlib's report.
 """
 
 import argparse
 import os
 import queue
 import random
+import subprocess
 import sys
 import threading
 import time
@@ -188,10 +194,13 @@ def no_audio_run(session, model, name):
     pairs = 8
     session.keys.type_text(game_states.DIGITS[:pairs], rate=1000)
     time.sleep(pairs * 2 * TICK_S + 0.5)
+    check(session.game.proc.poll() is None,
+          f"{name}: the program ended before the window was closed, status "
+          f"{session.game.proc.poll()}; standard error {session.stderr()!r}")
     status, _ = session.wait_end(session.fault("close"))
     log = session.frame_log()
     lines = [line for line in session.stderr().splitlines() if line]
-    check(status == 0, f"{name}: exit status {status}")
+    check(status == 0, f"{name}: exit status {status}; standard error {lines!r}")
     check(len(lines) == 1 and lines[0].startswith("korvalen: sound is off (") and
           lines[0].endswith(")"), f"{name}: standard error {lines!r}")
     phases = [p / 1e9 for p in log.title_phase_lengths_ns()]
@@ -203,7 +212,9 @@ def no_audio_run(session, model, name):
     # never shorter, and longer only by what a slow build explains.
     check(len(phases) == 6 and all(0.495 <= p <= TITLE_PHASE_LONGEST for p in phases),
           f"{name}: title phases {phases}")
-    check(abs(pair - 2.0) < 0.1, f"{name}: beep pair {pair:.3f} ticks")
+    # Each tone starts when the one before has ended and the program has woken to queue it: a
+    # loaded machine adds its wake-up lateness, a wait that does not keep its length far more.
+    check(abs(pair - 2.0) < 0.25, f"{name}: beep pair {pair:.3f} ticks")
     return {"message": lines[0], "title_s": round(title, 4),
             "phases_s": [round(p, 4) for p in phases], "beep_pair_ticks": round(pair, 4)}
 
@@ -249,6 +260,20 @@ def fatal_run(session, reader, ending):
     return {"status": status, "window": [rows[0].strip(), place], "stderr": line}
 
 
+def scenario_x11_filter(args, figures):
+    with private_display() as xvfb:
+        for mode, status, out in (("vanished", 0, "survived\n"), ("other", 1, "")):
+            result = subprocess.run([args.probe, mode], env=xvfb.env(), capture_output=True,
+                                    text=True, timeout=30)
+            print(f"{mode}: status {result.returncode}, {result.stderr.splitlines()[:2]}")
+            check(result.returncode == status and result.stdout == out,
+                  f"{mode}: status {result.returncode}, output {result.stdout!r}, standard "
+                  f"error {result.stderr!r}")
+            check((mode == "other") == ("X Error of failed request" in result.stderr),
+                  f"{mode}: standard error {result.stderr!r}")
+            figures[mode] = result.returncode
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--korvalen")
@@ -260,10 +285,10 @@ def main():
     parser.add_argument("--workers", type=int, default=1)
     parser.add_argument("--seed", type=int, default=int(time.time()) % 100000)
     parser.add_argument("--json")
-    parser.add_argument("scenario", choices=["faults", "no_audio", "fatal"])
+    parser.add_argument("scenario", choices=["faults", "no_audio", "fatal", "x11_filter"])
     args = parser.parse_args()
     scenario = {"faults": scenario_faults, "no_audio": scenario_no_audio,
-                "fatal": scenario_fatal}[args.scenario]
+                "fatal": scenario_fatal, "x11_filter": scenario_x11_filter}[args.scenario]
     return run_check(lambda figures: scenario(args, figures), args.json, {})
 
 
