@@ -3,12 +3,15 @@
 their long forms and prints their figures as rows of a Markdown table (figure | value).
 
 Usage: window_figures.py [--build DIR] [--asan-build DIR] [--faults N] [--storm-seconds S]
-                         [--workers N] [--seed N] [--keep DIR]
+                         [--bound-ms MS] [--workers N] [--seed N] [--keep DIR]
+
+Defaults: 60 faults a build (20 of each kind), 30 s storms, exits within 200 ms.
 
 --build is a release build with korvalen, korvalen-headless and korvalen-fatal-probe (default
 build/gcc); --asan-build a build with AddressSanitizer (default build/asan; skipped when it
 has no korvalen), whose runs have the leak checker on. Progress goes to standard error, the
-rows to standard output; the status is non-zero when a check failed (its rows say FAILED).
+rows ("window: ...") to standard output; the status is non-zero when a check failed (its rows
+say FAILED).
 """
 
 import argparse
@@ -45,24 +48,21 @@ def run(script, args, json_path):
 
 
 def fault_rows(label, passed, figures, bound_ms):
-    rows = []
     summary = (figures or {}).get("summary", {})
-    names = {"close": "window closed (WM_DELETE_WINDOW)", "sigint": "SIGINT", "sigterm": "SIGTERM"}
-    for kind, name in names.items():
-        s = summary.get(kind)
-        if s is None:
-            rows.append((f"{label}: exit after {name}", "FAILED (no result)"))
-            continue
-        rows.append((f"{label}: exit after {name}, slowest of {s['faults']} random moments",
-                     f"{s['max_latency_ms']:.1f} ms (bound {bound_ms:.0f} ms), "
-                     f"{s['nonzero_status']} non-zero statuses"))
+    names = {"close": "window closed", "sigint": "SIGINT", "sigterm": "SIGTERM"}
+    parts = [f"{name} {summary[kind]['max_latency_ms']:.1f} ms" if kind in summary else
+             f"{name} no result" for kind, name in names.items()]
+    counts = sorted({s["faults"] for s in summary.values()})
+    statuses = sum(s["nonzero_status"] for s in summary.values())
+    value = (f"slowest exit: {', '.join(parts)} (each over {'/'.join(map(str, counts))} random "
+             f"moments of the title, menu, briefing's two waits, battle, ground impact, defeat "
+             f"screen and foreground tone; bound {bound_ms:.0f} ms); "
+             f"{'every status 0' if statuses == 0 else f'{statuses} non-zero statuses'}")
+    if not passed:
+        value = "FAILED: " + "; ".join((figures or {}).get("failures", ["no result"]))[:300]
     leaks = sum(s["leaks"] for s in summary.values())
     faults = sum(s["faults"] for s in summary.values())
-    failures = (figures or {}).get("failures", [])
-    rows.append((f"{label}: leak reports over {faults} faults", f"{leaks}"))
-    if not passed:
-        rows.append((f"{label}: faults", "FAILED: " + "; ".join(failures)[:300]))
-    return rows
+    return [(f"window: fault exits, {label} build", value)], leaks, faults
 
 
 def main():
@@ -88,6 +88,7 @@ def main():
     builds = [("release", release)]
     if os.path.exists(asan["korvalen"]):
         builds.append(("ASan+LSan", asan))
+    leak_counts = []
     for label, build in builds:
         passed, figures = run("faults_test.py",
                               ["--korvalen", build["korvalen"], "--headless", release["headless"],
@@ -96,60 +97,77 @@ def main():
                                str(args.bound_ms)],
                               os.path.join(out, f"faults-{label}.json"))
         all_passed &= passed
-        rows += fault_rows(label, passed, figures, args.bound_ms)
+        fault_row, leaks, faults = fault_rows(label, passed, figures, args.bound_ms)
+        rows += fault_row
+        if label != "release":
+            leak_counts.append(f"{leaks} over {faults} faults of the {label} build")
 
-    passed, figures = run("faults_test.py", [*game, "no_audio"],
-                          os.path.join(out, "no-audio.json"))
-    all_passed &= passed
-    for name, f in (figures or {}).items():
-        rows.append((f"no audio ({name}): title, six phases",
-                     f"{f['title_s']:.3f} s ({min(f['phases_s']):.3f} to "
-                     f"{max(f['phases_s']):.3f} s a phase)"))
-        rows.append((f"no audio ({name}): number input's beep pair",
-                     f"{f['beep_pair_ticks']:.3f} clock ticks"))
-    if not passed:
-        rows.append(("no audio", "FAILED"))
-
+    fatal = []
     for label, build in builds:
         passed, figures = run("faults_test.py",
                               ["--probe", build["probe"], "--headless", release["headless"],
                                "fatal"], os.path.join(out, f"fatal-{label}.json"))
         all_passed &= passed
+        fatal.append((label, passed, figures))
+        if label != "release" and passed:
+            leak_counts.append("0 in its fatal error runs")
+    if leak_counts:
+        rows.append(("window: leak reports (leak checker on, only libdbus suppressed)",
+                     "; ".join(leak_counts)))
+
+    passed, figures = run("faults_test.py", [*game, "no_audio"],
+                          os.path.join(out, "no-audio.json"))
+    all_passed &= passed
+    parts = [f"{name}: \"{f['message'].split(': ', 1)[1]}\" once, title {f['title_s']:.3f} s "
+             f"(phases {min(f['phases_s']):.3f} to {max(f['phases_s']):.3f} s), beep pair "
+             f"{f['beep_pair_ticks']:.3f} ticks" for name, f in (figures or {}).items()]
+    rows.append(("window: sound off, wait lengths",
+                 "; ".join(parts) if passed else "FAILED"))
+
+    values = []
+    for label, passed, figures in fatal:
         if passed:
             f = figures["key"]
-            rows.append((f"{label}: fatal error report",
-                         f"window \"{f['window'][0]} {f['window'][1]}\", standard error the "
-                         f"same, status {f['status']} after a key and after the close button"))
+            values.append(f"{label}: window and standard error \"{f['window'][0]} "
+                          f"{f['window'][1]}\", held until a key or the close button, status "
+                          f"{f['status']}")
         else:
-            rows.append((f"{label}: fatal error report", "FAILED"))
+            values.append(f"{label}: FAILED")
+    rows.append(("window: fatal error report", "; ".join(values)))
 
     passed, figures = run("key_storm.py",
                           [*game, "--seconds", str(args.storm_seconds), "--bound-ms",
                            str(args.bound_ms)], os.path.join(out, "key-storm.json"))
     all_passed &= passed
-    for r in figures or []:
-        value = (f"{r['keys_per_second']:.0f} keys/s for {r['keys_sent'] / r['keys_per_second']:.0f}"
-                 f" s, buffer at most {r['max_buffer']} keys, exit {r['exit_ms']:.1f} ms after "
-                 f"the close")
-        if "iterations_per_second" in r:
-            value += (f", {r['iterations_per_second']:.2f} iterations/s, worst lateness "
-                      f"{r['worst_lateness_ms']:.1f} ms")
-        if r.get("title_s"):
-            value += f", title {r['title_s']:.3f} s"
-        rows.append((f"key storm: {r['screen']}", value))
-    if not passed:
-        rows.append(("key storm", "FAILED"))
+    storms = {r["screen"]: r for r in figures or []}
+    if passed:
+        battle, title = storms["battle"], storms["title"]
+        rows.append(("window: key storm in a battle",
+                     f"{battle['keys_per_second']:.0f} keys/s for {args.storm_seconds:.0f} s: "
+                     f"{battle['iterations_per_second']:.2f} iterations/s, worst lateness "
+                     f"{battle['worst_lateness_ms']:.1f} ms"))
+        rows.append(("window: key storms, keyboard buffer",
+                     "largest fill " + ", ".join(f"{k} {r['max_buffer']}"
+                                                 for k, r in storms.items()) +
+                     " keys (capacity 15; the controls page got Shift and Ctrl only)"))
+        rows.append(("window: key storms, closing",
+                     f"slowest exit {max(r['exit_ms'] for r in storms.values()):.1f} ms after "
+                     f"the close during the storm; title {title['title_s']:.3f} s under it"))
+    else:
+        rows.append(("window: key storms", "FAILED"))
 
     passed, figures = run("window_equals_model.py", game,
                           os.path.join(out, "window-equals-model.json"))
     all_passed &= passed
     if passed:
-        pages = ", ".join(f"{name} {f.get('seen', len(f.get('phases_seen', [])))}"
-                          for name, f in figures.items())
-        rows.append(("window equals model (title both palettes, menu with text, briefing, "
-                     "controls, battle)", f"equal, pixel for pixel; pictures seen: {pages}"))
+        seen = ", ".join(f"{name} {f.get('seen', len(f.get('phases_seen', [])))}"
+                         for name, f in figures.items())
+        rows.append(("window: window equals model",
+                     f"equal pixel for pixel on the title in both palettes, the menu empty and "
+                     f"with text, the briefing's first page, the controls page and a battle's "
+                     f"first frames (pictures seen: {seen})"))
     else:
-        rows.append(("window equals model", "FAILED"))
+        rows.append(("window: window equals model", "FAILED"))
 
     for figure, value in rows:
         print(f"| {figure} | {value} |")
