@@ -159,6 +159,7 @@ class Session:
         return self.game.stderr()
 
     def close(self):
+        self.reader.close()
         self.keys.close()
         os.close(self.pidfd)
         self.game.close()

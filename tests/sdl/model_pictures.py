@@ -9,6 +9,7 @@ import os
 import subprocess
 import tempfile
 
+from x_capture import Capture
 from x_session import TestFailure, parse_ppm
 
 WIDTH, HEIGHT = 320, 200
@@ -83,25 +84,40 @@ class WindowReader:
 
     def __init__(self, game):
         self.game = game
+        self.capture = Capture(game.xvfb.display)
         self._geometry = None
-        self._offsets = None
+
+    def close(self):
+        self.capture.close()
 
     def picture(self):
-        geometry = self.game.geometry()
-        sw, sh, rgb = self.game.xvfb.screenshot()
-        if geometry != self._geometry:
-            self._geometry = geometry
-            wx, wy, ww, wh = geometry
-            # The largest 4:3 rectangle in the window, centred.
-            rw, rh = ww, ww * 3 // 4
-            if rh > wh:
-                rh = wh
-                rw = rh * 4 // 3
-            rx, ry = wx + (ww - rw) // 2, wy + (wh - rh) // 2
-            xs = [rx + (2 * px + 1) * rw // (2 * WIDTH) for px in range(WIDTH)]
-            self._offsets = [((ry + (2 * py + 1) * rh // (2 * HEIGHT)) * sw + sx) * 3
-                             for py in range(HEIGHT) for sx in xs]
-        return b"".join(rgb[i:i + 3] for i in self._offsets)
+        wx, wy, ww, wh = self.game.geometry()
+        # The largest 4:3 rectangle in the window, centred.
+        rw, rh = ww, ww * 3 // 4
+        if rh > wh:
+            rh = wh
+            rw = rh * 4 // 3
+        rx, ry = wx + (ww - rw) // 2, wy + (wh - rh) // 2
+        data, stride = self.capture.grab(rx, ry, rw, rh)
+        out = bytearray(WIDTH * HEIGHT * 3)
+        whole = rw % WIDTH == 0
+        step = rw // WIDTH
+        xs = [(2 * px + 1) * rw // (2 * WIDTH) for px in range(WIDTH)]
+        for py in range(HEIGHT):
+            line = (2 * py + 1) * rh // (2 * HEIGHT) * stride
+            at = py * WIDTH * 3
+            if whole:
+                # A whole number of window pixels to a model pixel: every step-th, at once.
+                first = line + xs[0] * 4
+                end = first + WIDTH * step * 4
+                out[at:at + WIDTH * 3:3] = data[first + 2:end:step * 4]
+                out[at + 1:at + WIDTH * 3:3] = data[first + 1:end:step * 4]
+                out[at + 2:at + WIDTH * 3:3] = data[first:end:step * 4]
+            else:
+                for px, sx in enumerate(xs):
+                    i = line + sx * 4
+                    out[at + px * 3:at + px * 3 + 3] = (data[i + 2], data[i + 1], data[i])
+        return bytes(out)
 
 
 class GlyphReader:
