@@ -158,14 +158,15 @@ def scenario_faults(args, figures):
 def beep_pair_ticks(log, after_ns, pairs):
     """The number input's beeps in the frame log: every tone after the first waits for the one
     before to end, so the waits end a tick apart. The length of one pair, in ticks."""
-    returns = sorted(r for _, r in log.waits if r > after_ns)
-    # A wait may wake more than once; those close together belong to one tone.
+    waits = sorted((w for w in log.waits if w[1] > after_ns), key=lambda w: w[1])
+    # A tone's wait asks for about a tick; one that wakes a little early waits again at once
+    # for what is left, which belongs to the same tone.
     tones = []
-    for r in returns:
-        if not tones or r - tones[-1] > 0.3 * TICK_S * 1e9:
-            tones.append(r)
+    for deadline, returned in waits:
+        if tones and deadline - tones[-1] < 0.5 * TICK_S * 1e9:
+            tones[-1] = returned
         else:
-            tones[-1] = r
+            tones.append(returned)
     check(len(tones) == 2 * pairs - 1,
           f"{len(tones)} tone waits for {pairs} beep pairs, wanted {2 * pairs - 1}")
     return (tones[-1] - tones[0]) / 1e9 / (pairs - 1) / TICK_S
