@@ -110,8 +110,11 @@ class Session:
         self.log_path = os.path.join(self.tmp.name, "frames.log")
         env = {"KORVALEN_FRAME_LOG": self.log_path, **sanitizer_env(), **(extra_env or {})}
         self.xvfb = xvfb
-        self.game = Game(korvalen, xvfb, audio_driver=audio_driver, extra_env=env)
-        self.found_ns = time.monotonic_ns()
+        try:
+            self.game = Game(korvalen, xvfb, audio_driver=audio_driver, extra_env=env)
+        except BaseException:
+            self.tmp.cleanup()
+            raise
         self.pidfd = os.pidfd_open(self.game.proc.pid)
         self.keys = KeySender(xvfb.display)
         self.reader = WindowReader(self.game)
