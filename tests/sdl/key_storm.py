@@ -2,7 +2,7 @@
 """A thousand keys a second into korvalen's real window, on every screen.
 
 Usage: key_storm.py --korvalen PATH --headless PATH [--seconds S] [--screens A,B]
-                    [--rate N] [--bound-ms MS] [--json FILE]
+                    [--rate N] [--bound-ms MS] [--lowest-battle-rate R] [--json FILE]
 
 For each screen a fresh run is brought there and keys are sent through the X test extension at
 a steady rate for S seconds (default 3; 30 for the long runs), keys that keep the program on
@@ -47,7 +47,10 @@ STORM_KEYS = {
 SCREENS = tuple(STORM_KEYS)
 BUFFER_CAPACITY = 15
 BATTLE_ENEMY_POWER = "20"
-# A real fault (keys handled too slowly, a wait that spins) takes the rate far below this.
+# The battle's pace: never above 60 iterations a second (paced by the clock), and not far
+# below it unless keys are handled too slowly or a wait goes wrong. A sanitizer build on a
+# loaded machine is slower by itself, and is given a lower floor (--lowest-battle-rate).
+HIGHEST_BATTLE_RATE = 60.5
 LOWEST_BATTLE_RATE = 50.0
 
 
@@ -106,7 +109,7 @@ def storm_run(args, model, session, screen):
         check(result["title_s"] is not None and 2.99 <= result["title_s"] <= 4.0,
               f"title: {result['title_s']} s long under the storm")
     if screen == "battle":
-        check(result["iterations_per_second"] >= LOWEST_BATTLE_RATE,
+        check(args.lowest_battle_rate <= result["iterations_per_second"] <= HIGHEST_BATTLE_RATE,
               f"battle: {result['iterations_per_second']} iterations a second")
     return result
 
@@ -119,6 +122,7 @@ def main():
     parser.add_argument("--rate", type=float, default=1000.0)
     parser.add_argument("--screens", default=",".join(SCREENS))
     parser.add_argument("--bound-ms", type=float, default=1000.0)
+    parser.add_argument("--lowest-battle-rate", type=float, default=LOWEST_BATTLE_RATE)
     parser.add_argument("--json")
     args = parser.parse_args()
     return run_check(lambda results: storm_screens(args, results), args.json, [])
