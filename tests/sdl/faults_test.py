@@ -156,10 +156,11 @@ def scenario_faults(args, figures):
 
 
 def beep_pair_ticks(log, after_ns, pairs):
-    """The number input's beeps in the frame log: every tone after the first waits for the one
-    before to end, so the waits end a tick apart. The length of one pair, in ticks."""
+    """The number input's beeps in the frame log: a foreground tone's call waits until the tone
+    has started, and each starts when the one before has ended, so the waits end a tick apart.
+    The length of one pair, in ticks."""
     waits = sorted((w for w in log.waits if w[1] > after_ns), key=lambda w: w[1])
-    # A tone's wait asks for about a tick; one that wakes a little early waits again at once
+    # A tone's wait asks for up to a tick; one that wakes a little early waits again at once
     # for what is left, which belongs to the same tone.
     tones = []
     for deadline, returned in waits:
@@ -167,9 +168,9 @@ def beep_pair_ticks(log, after_ns, pairs):
             tones[-1] = returned
         else:
             tones.append(returned)
-    check(len(tones) == 2 * pairs - 1,
-          f"{len(tones)} tone waits for {pairs} beep pairs, wanted {2 * pairs - 1}")
-    return (tones[-1] - tones[0]) / 1e9 / (pairs - 1) / TICK_S
+    check(len(tones) == 2 * pairs,
+          f"{len(tones)} tone waits for {pairs} beep pairs, wanted {2 * pairs}")
+    return 2 * (tones[-1] - tones[0]) / 1e9 / (len(tones) - 1) / TICK_S
 
 
 def scenario_no_audio(args, figures):
@@ -213,8 +214,9 @@ def no_audio_run(session, model, name):
     # never shorter, and longer only by what a slow build explains.
     check(len(phases) == 6 and all(0.495 <= p <= TITLE_PHASE_LONGEST for p in phases),
           f"{name}: title phases {phases}")
-    # Each tone starts when the one before has ended and the program has woken to queue it: a
-    # loaded machine adds its wake-up lateness, a wait that does not keep its length far more.
+    # The waits end when the program wakes after each start: a loaded machine adds its
+    # wake-up lateness to a wait's end (not to the tones), a wait that does not keep its
+    # length far more.
     check(abs(pair - 2.0) < 0.25, f"{name}: beep pair {pair:.3f} ticks")
     return {"message": lines[0], "title_s": round(title, 4),
             "phases_s": [round(p, 4) for p in phases], "beep_pair_ticks": round(pair, 4)}
