@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -16,5 +17,9 @@ std::optional<std::uint8_t> codeForUnicode(char32_t character);
 
 // Writes the UTF-8 form of `character` into `out` (room for 4 bytes); returns the byte count.
 int encodeUtf8(char32_t character, char* out);
+
+// Takes one UTF-8 encoded character off the front of `text` (not empty); nullopt, taking
+// nothing, when the bytes there are malformed, overlong or a surrogate.
+std::optional<char32_t> decodeUtf8(std::string_view& text);
 
 }  // namespace platform

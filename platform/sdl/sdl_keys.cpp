@@ -13,33 +13,6 @@ constexpr Key extended(std::uint8_t scanCode) {
   return Key{0, scanCode};
 }
 
-// Decodes one UTF-8 character at `p`, advancing it; U+FFFD for a malformed sequence.
-char32_t nextCharacter(const char*& p) {
-  const auto lead = static_cast<unsigned char>(*p++);
-  if (lead < 0x80) return lead;
-  int more = 0;
-  char32_t c = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    more = 1;
-    c = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    more = 2;
-    c = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    more = 3;
-    c = lead & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  for (int i = 0; i < more; ++i) {
-    const auto next = static_cast<unsigned char>(*p);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;  // stops at the terminator too
-    c = (c << 6) | (next & 0x3F);
-    ++p;
-  }
-  return c;
-}
-
 // Make codes of the original keyboard by physical position; the keypad's keys carry the codes
 // of the editing keys printed on them, as on the original.
 struct PhysicalKey {
@@ -248,8 +221,11 @@ void KeyTranslator::textInput(const char* utf8, KeyboardBuffer& buffer) {
   textOwner_ = TextOwner::Unknown;
   if (owner == TextOwner::Ignored) return;
   bool first = true;
-  for (const char* p = utf8; *p != '\0';) {
-    const std::optional<std::uint8_t> code = codeForUnicode(nextCharacter(p));
+  for (std::string_view text(utf8); !text.empty();) {
+    const std::optional<char32_t> character = decodeUtf8(text);
+    if (!character) text.remove_prefix(1);  // a malformed byte gives no key
+    const std::optional<std::uint8_t> code =
+        character ? codeForUnicode(*character) : std::optional<std::uint8_t>{};
     if (!code) {
       first = false;
       continue;

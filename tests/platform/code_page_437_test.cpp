@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -44,6 +45,28 @@ TEST(CodePage437, encodesUtf8InOneToFourBytes) {
                         Case{U'\u263A', "\xE2\x98\xBA"}, Case{U'\U0001F600', "\xF0\x9F\x98\x80"}}) {
     const int n = encodeUtf8(k.c, out);
     EXPECT_EQ(std::string(out, n), k.utf8);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodePage437, decodesUtf8AndRefusesMalformedOverlongAndSurrogateForms) {
+  struct Case {
+    std::string bytes;
+    std::optional<char32_t> character;
+    std::size_t taken;
+  };
+  for (const Case& k :
+       {Case{"A!", U'A', 1}, Case{"\xC3\xA9x", U'\u00E9', 2}, Case{"\xE2\x98\xBA", U'\u263A', 3},
+        Case{"\xF0\x9F\x98\x80", U'\U0001F600', 4}, Case{"\xC0\x81", std::nullopt, 0},  // overlong
+        Case{"\xED\xA0\x80", std::nullopt, 0},  // a surrogate
+        Case{"\xE2\x98", std::nullopt, 0},      // cut short
+        Case{"\x80", std::nullopt, 0}, Case{"\xFF", std::nullopt, 0}}) {
+    std::string_view text = k.bytes;
+    EXPECT_EQ(platform::decodeUtf8(text), k.character) << k.bytes;
+    EXPECT_EQ(k.bytes.size() - text.size(), k.taken) << k.bytes;
   }
 }
 

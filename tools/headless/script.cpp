@@ -43,41 +43,6 @@ std::string quoted(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
-// Takes one UTF-8 encoded character off the front of `s`; nullopt when it is malformed.
-std::optional<char32_t> takeUtf8(std::string_view& s) {
-  const auto lead = static_cast<unsigned char>(s.front());
-  int length = 0;
-  char32_t value = 0;
-  if (lead < 0x80) {
-    length = 1;
-    value = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (s.size() < static_cast<std::size_t>(length)) return std::nullopt;
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(s[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (next & 0x3F);
-  }
-  // Overlong forms and surrogates are not characters.
-  static constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  s.remove_prefix(length);
-  return value;
-}
-
 // The key that types `character`: its code page 437 code and the scan code of that key.
 std::optional<platform::Key> keyForCharacter(char32_t character) {
   if (character < 32) return std::nullopt;  // control characters are typed by their key names
@@ -195,7 +160,7 @@ class LineParser {
       std::string_view text = rawRest.empty() ? rawRest : rawRest.substr(1);
       if (text.empty()) return "type needs a text to type";
       while (!text.empty()) {
-        const std::optional<char32_t> character = takeUtf8(text);
+        const std::optional<char32_t> character = platform::decodeUtf8(text);
         if (!character) return "type: the text is not valid UTF-8";
         const std::optional<platform::Key> key = keyForCharacter(*character);
         if (!key) return "type: a character of the text has no key (use key NAME for it)";
@@ -280,7 +245,7 @@ bool keyForName(std::string_view name, platform::Key& key) {
     }
   }
   std::string_view rest = name;
-  const std::optional<char32_t> character = takeUtf8(rest);
+  const std::optional<char32_t> character = platform::decodeUtf8(rest);
   if (!character || !rest.empty()) return false;
   const std::optional<platform::Key> typed = keyForCharacter(*character);
   if (!typed) return false;
