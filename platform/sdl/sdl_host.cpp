@@ -38,6 +38,13 @@ constexpr std::int64_t kPreciseSleepNs = 2 * kNsPerMs;
 // The speaker's rate when no device plays it and the wall clock drains the queue.
 constexpr int kClockFrameRate = 48000;
 
+// A window destroyed by another client ends the program as the close button does.
+void askToQuit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 // Drains the queue without sound.
 class NullSink final : public SpeakerSink {
  public:
@@ -118,7 +125,7 @@ struct SdlHost::Impl {
 
 SdlHost::Impl::Impl() {
   signals.emplace();
-  ignoreEventsSentToVanishedWindows();
+  installX11ErrorFilter();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
@@ -159,6 +166,7 @@ SdlHost::Impl::Impl() {
   }
   windowedSize = size;
   SDL_SetWindowMinimumSize(window, 320, 240);
+  watchForDestroyedWindow(window, &askToQuit);
 
   if (SDL_Surface* surface = SDL_GetWindowSurface(window); surface != nullptr) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));

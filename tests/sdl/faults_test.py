@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""korvalen in its real window under faults: the window closed, SIGINT and SIGTERM at random
-moments of a run; no audio device; a fatal error.
+"""korvalen in its real window under faults: the window closed, the window destroyed by another
+client, SIGINT and SIGTERM at random moments of a run; no audio device; a fatal error.
 
 Usage:
   faults_test.py --korvalen PATH --headless PATH faults [--states S,S] [--count N]
@@ -24,12 +24,15 @@ fatal: korvalen-fatal-probe makes an illegal service call at its first key wait;
 read back from the window ("Illegal function call at address" and the place) and from standard
 error, the window holds it until a key (or the close button), and the status is 1.
 
-x11_filter: korvalen-x11-filter-probe shows the X11 error filter's two ways: the error of an
-event sent to a window that is gone (what SDL's last wake-up meets when the window has just
-been closed) is dropped, and any other error still ends the process with Xlib's report.
+x11_filter: korvalen-x11-filter-probe shows the X11 error filter's ways: the error of an event
+sent to a window that is gone (what SDL's last wake-up meets when the window has just been
+closed) is dropped; the errors of requests on the game's window after another client destroyed
+it are dropped and the host told once; any other error still ends the process with Xlib's
+report.
 """
 
 import argparse
+import math
 import os
 import queue
 import random
@@ -47,18 +50,21 @@ from game_states import (ACTIVITY, LINGER, STATES, Model, Session, check,  # noq
 from model_pictures import GlyphReader  # noqa: E402
 from x_session import TestFailure, wait_for  # noqa: E402
 
-KINDS = ("close", "sigint", "sigterm")
+KINDS = ("close", "sigint", "sigterm", "destroy")
 TICK_S = 32 / 582.6
 TITLE_PHASE_LONGEST = 0.75
 ATTEMPTS = 3
 
 
 def plan_faults(states, count, rng):
-    """(kind, state, delay) for each fault: states and kinds each taken in turn, so that with
-    eight states every pairing comes up once in 24 faults."""
+    """(kind, state, delay) for each fault: the kinds taken in turn, so that even a short run has
+    every kind it has room for, and the states in turn, shifted by one after each stretch in
+    which the pairings would repeat, so that every pairing comes up in len(states) * len(KINDS)
+    faults."""
+    stretch = math.lcm(len(states), len(KINDS))
     jobs = []
     for i in range(count):
-        state = states[i % len(states)]
+        state = states[(i + i // stretch) % len(states)]
         jobs.append((KINDS[i % len(KINDS)], state, rng.uniform(0.0, LINGER[state])))
     return jobs
 
@@ -265,7 +271,8 @@ def fatal_run(session, reader, ending):
 
 def scenario_x11_filter(args, figures):
     with private_display() as xvfb:
-        for mode, status, out in (("vanished", 0, "survived\n"), ("other", 1, "")):
+        for mode, status, out in (("vanished", 0, "survived\n"),
+                                  ("destroyed", 0, "told\nsurvived\n"), ("other", 1, "")):
             result = subprocess.run([args.probe, mode], env=xvfb.env(), capture_output=True,
                                     text=True, timeout=30)
             print(f"{mode}: status {result.returncode}, {result.stderr.splitlines()[:2]}")

@@ -135,10 +135,12 @@ class Session:
         return wait_for(lambda: self.picture() in candidates, timeout, what, interval=0.02)
 
     def fault(self, kind):
-        """Closes the window (as a window manager's close button does) or signals the process;
-        returns the time it was done (monotonic ns)."""
+        """Closes the window (as a window manager's close button does), destroys it (as a
+        force close does) or signals the process; returns the time it was done (monotonic ns)."""
         if kind == "close":
             self.xvfb.send_delete_window(self.game.window)
+        elif kind == "destroy":
+            self.xvfb.destroy_window(self.game.window)
         elif kind == "sigint":
             os.kill(self.game.proc.pid, signal.SIGINT)
         elif kind == "sigterm":

@@ -5,7 +5,7 @@ their long forms and prints their figures as rows of a Markdown table (figure | 
 Usage: window_figures.py [--build DIR] [--asan-build DIR] [--faults N] [--storm-seconds S]
                          [--bound-ms MS] [--workers N] [--seed N] [--keep DIR]
 
-Defaults: 60 faults a build (20 of each kind), 30 s storms, exits within 200 ms.
+Defaults: 80 faults a build (20 of each kind), 30 s storms, exits within 200 ms.
 
 --build is a release build with korvalen, korvalen-headless and korvalen-fatal-probe (default
 build/gcc); --asan-build a build with AddressSanitizer (default build/asan; skipped when it
@@ -49,7 +49,8 @@ def run(script, args, json_path):
 
 def fault_rows(label, passed, figures, bound_ms):
     summary = (figures or {}).get("summary", {})
-    names = {"close": "window closed", "sigint": "SIGINT", "sigterm": "SIGTERM"}
+    names = {"close": "window closed", "destroy": "window destroyed", "sigint": "SIGINT",
+             "sigterm": "SIGTERM"}
     parts = [f"{name} {summary[kind]['max_latency_ms']:.1f} ms" if kind in summary else
              f"{name} no result" for kind, name in names.items()]
     counts = sorted({s["faults"] for s in summary.values()})
@@ -69,7 +70,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "gcc"))
     parser.add_argument("--asan-build", default=os.path.join(ROOT, "build", "asan"))
-    parser.add_argument("--faults", type=int, default=60)
+    parser.add_argument("--faults", type=int, default=80)
     parser.add_argument("--storm-seconds", type=float, default=30.0)
     parser.add_argument("--bound-ms", type=float, default=200.0)
     parser.add_argument("--workers", type=int, default=4)

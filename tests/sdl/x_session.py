@@ -1,6 +1,7 @@
 """A private X display (Xvfb) with korvalen in it, driven as a person would: keys through the
 X test extension (xdotool), screenshots of the root window (ImageMagick's import), and closing
-the window the way a window manager's close button does (WM_DELETE_WINDOW)."""
+the window the way a window manager's close button does (WM_DELETE_WINDOW) or destroying it as
+a force close does."""
 
 import ctypes
 import os
@@ -100,8 +101,8 @@ class Xvfb:
                               capture_output=True, timeout=60, check=True).stdout
         return parse_ppm(data)
 
-    def send_delete_window(self, window):
-        """What a window manager sends when the close button is pressed."""
+    def _x11(self):
+        """Xlib through ctypes, and a connection of its own to this display."""
         x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
         x11.XOpenDisplay.restype = ctypes.c_void_p
         x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -109,8 +110,17 @@ class Xvfb:
         x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
         x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                    ctypes.c_void_p]
+        x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise TestFailure("cannot open the X display")
+        return x11, display
+
+    def send_delete_window(self, window):
+        """What a window manager sends when the close button is pressed."""
 
         class ClientMessage(ctypes.Structure):
             _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -119,9 +129,7 @@ class Xvfb:
                         ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
                         ("pad", ctypes.c_long * 12)]  # the rest of the XEvent union
 
-        display = x11.XOpenDisplay(self.display.encode())
-        if not display:
-            raise TestFailure("cannot open the X display")
+        x11, display = self._x11()
         try:
             event = ClientMessage()
             event.type = 33  # ClientMessage
@@ -133,6 +141,15 @@ class Xvfb:
             if x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)) == 0:
                 raise TestFailure("XSendEvent failed")
             x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
+    def destroy_window(self, window):
+        """The window destroyed by another client, without asking it first (a force close)."""
+        x11, display = self._x11()
+        try:
+            x11.XDestroyWindow(display, window)
+            x11.XSync(display, 0)
         finally:
             x11.XCloseDisplay(display)
 
