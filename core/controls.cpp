@@ -54,13 +54,17 @@ void readControls(GameState& game, platform::Services& io) {
   }
 }
 
+void moveCursorPicture(GameState& game, platform::Services& io, float x, float y) {
+  io.screen.putImageXor(game.cursorImage, toPixel(game.cursorX), toPixel(game.cursorY));
+  io.screen.putImageXor(game.cursorImage, toPixel(x), toPixel(y));
+  game.cursorX = x;
+  game.cursorY = y;
+}
+
 void redrawCursor(GameState& game, platform::Services& io) {
   // Runs in every aiming iteration, also when the position is unchanged: the two placements
   // at one spot then leave the picture as it was.
-  io.screen.putImageXor(game.cursorImage, toPixel(game.cursorX), toPixel(game.cursorY));
-  io.screen.putImageXor(game.cursorImage, toPixel(game.nextCursorX), toPixel(game.nextCursorY));
-  game.cursorX = game.nextCursorX;
-  game.cursorY = game.nextCursorY;
+  moveCursorPicture(game, io, game.nextCursorX, game.nextCursorY);
 }
 
 }  // namespace core

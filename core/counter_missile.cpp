@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/main_loop.h"
 #include "core/pixel.h"
 #include "platform/services.h"
 
@@ -55,10 +56,7 @@ void launchIfRequested(GameState& game, platform::Services& io) {
   game.blastActive = 1;
   game.blastRadius = kFirstRadius;
 
-  io.screen.putImageXor(game.cursorImage, toPixel(game.cursorX), toPixel(game.cursorY));
-  game.cursorX = kParkedCursorX;
-  game.cursorY = kParkedCursorY;
-  io.screen.putImageXor(game.cursorImage, toPixel(game.cursorX), toPixel(game.cursorY));
+  moveCursorPicture(game, io, kParkedCursorX, kParkedCursorY);
 
   blastStep(game, io);
 }

@@ -17,5 +17,8 @@ Outcome mainLoopIteration(GameState& game, platform::Services& io);
 void readControls(GameState& game, platform::Services& io);
 // Moves the cursor picture from the drawn position to the requested one.
 void redrawCursor(GameState& game, platform::Services& io);
+// Moves the cursor picture from the drawn position (cursorX, cursorY) to (x, y), which then
+// becomes the drawn position.
+void moveCursorPicture(GameState& game, platform::Services& io, float x, float y);
 
 }  // namespace core
