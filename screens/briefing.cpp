@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/services.h"
+#include "screens/print_at.h"
 
 namespace screens {
 
@@ -78,19 +79,16 @@ int powerOfKey(const platform::KeyString& key) {
 
 void showStoryPage(platform::Screen& screen) {
   for (const StoryLine& line : kStoryPage) {
-    screen.locate(line.row, line.column);
     screen.setColours(line.colour);
-    screen.printText(line.text, LineEnd::End);
+    printAt(screen, line.row, line.column, line.text);
   }
 }
 
 void showControlsPage(platform::Screen& screen) {
   screen.clearScreen();
-  screen.locate(3, 18);
   // Too long for the rest of row 3, so it begins row 4.
-  screen.printText(kControlsHeading, LineEnd::End);
-  screen.locate(6, 3);
-  screen.printText(kControlTarget, LineEnd::End);
+  printAt(screen, 3, 18, kControlsHeading);
+  printAt(screen, 6, 3, kControlTarget);
   screen.printText(kArrowKeys, LineEnd::End);
   // Rows 8 and 9 stay empty.
   screen.printText("", LineEnd::End);
@@ -101,9 +99,8 @@ void showControlsPage(platform::Screen& screen) {
     screen.setColours(kTextColour);
     screen.printText(line.meaning, LineEnd::End);
   }
-  screen.locate(23, 5);
   // Ends exactly at column 40: the cursor waits at row 24, column 1, and nothing scrolls.
-  screen.printText(kPushAnyKey, LineEnd::Keep);
+  printAt(screen, 23, 5, kPushAnyKey, LineEnd::Keep);
 }
 
 }  // namespace
