@@ -104,6 +104,14 @@ struct BattleRig : testing_support::HeadlessRig {
     return m;
   }
 
+  // A blast about to reach its full size at (x, y): the next blastStep ends it.
+  void blastEndingAt(float x, float y) {
+    game.blastActive = 1;
+    game.blastX = x;
+    game.blastY = y;
+    game.blastRadius = 10;
+  }
+
   void push(platform::Key key) { host.pushKey(key); }
 
   // One iteration of the main loop, as mainLoop runs it.

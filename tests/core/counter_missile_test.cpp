@@ -26,14 +26,6 @@ class CounterMissileTest : public ::testing::Test {
     rig.iterate();
   }
 
-  // A blast about to reach its full size at (x, y): the next blastStep ends it.
-  void blastEndingAt(float x, float y) {
-    rig.game.blastActive = 1;
-    rig.game.blastX = x;
-    rig.game.blastY = y;
-    rig.game.blastRadius = 10;
-  }
-
   BattleRig rig;
 };
 
@@ -107,7 +99,7 @@ TEST_F(CounterMissileTest, reachIsStrictInBothDirections) {
     rig.game.antiMissilePower = static_cast<std::int16_t>(c.power);
     rig.game.score = 0;
     rig.fly(4, 150 + c.dx, 80 + c.dy);
-    blastEndingAt(150, 80);
+    rig.blastEndingAt(150, 80);
     core::blastStep(rig.game, *rig.io);
     EXPECT_EQ(rig.game.missiles[4].state, c.destroyed ? core::Inactive : core::Flying)
         << "power " << c.power << " offset " << c.dx << "," << c.dy;
@@ -122,7 +114,7 @@ TEST_F(CounterMissileTest, onlyTheLowestRowInReachIsDestroyedWithOneTune) {
   rig.fly(14, 150, 80);
   rig.screen().drawLine(148, 10, 148, 79, 3);  // row 3's trail
   rig.screen().drawLine(151, 10, 151, 81, 3);  // row 9's
-  blastEndingAt(150, 80);
+  rig.blastEndingAt(150, 80);
   core::blastStep(rig.game, *rig.io);
 
   EXPECT_EQ(rig.game.missiles[3].state, core::Inactive);
@@ -145,7 +137,7 @@ TEST_F(CounterMissileTest, waitingRowsAreNotPassedOver) {
   rig.game.missiles[2].y = 80;
   ASSERT_EQ(rig.game.missiles[2].state, core::Waiting);
   rig.fly(5, 150, 80);
-  blastEndingAt(150, 80);
+  rig.blastEndingAt(150, 80);
   core::blastStep(rig.game, *rig.io);
   EXPECT_EQ(rig.game.missiles[2].state, core::Inactive);
   EXPECT_EQ(rig.game.missiles[5].state, core::Flying);

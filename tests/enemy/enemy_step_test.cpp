@@ -210,10 +210,7 @@ TEST_F(EnemyStepTest, rowDestroyedEarlierInTheIterationCountsAtOnce) {
   rig.game.enemiesPending = 0;
   rig.game.antiMissilePower = 5;
   rig.fly(6, 150, 80);
-  rig.game.blastActive = 1;
-  rig.game.blastX = 150;
-  rig.game.blastY = 80;
-  rig.game.blastRadius = 10;
+  rig.blastEndingAt(150, 80);
   EXPECT_EQ(rig.iterate(), Outcome::Victory);
   EXPECT_EQ(rig.game.missiles[6].state, core::Inactive);
 }
