@@ -47,6 +47,12 @@ inline constexpr std::array<platform::Key, 32> kControlKeys = {{
     {0, 86},
 }};
 
+// The bytes that the whole-program stream (program_fuzzer.cpp) takes for something other than
+// a key; the seed recorder writes them.
+inline constexpr std::uint8_t kIdle = 0x1D;
+inline constexpr std::uint8_t kIdleFor = 0x1E;
+inline constexpr std::uint8_t kBurst = 0x1F;
+
 inline platform::Key keyForByte(std::uint8_t byte) {
   if (byte < kControlKeys.size()) return kControlKeys[byte];
   return platform::Key{byte, scan::forCharacter(byte)};

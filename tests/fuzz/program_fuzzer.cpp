@@ -43,9 +43,10 @@
 
 namespace {
 
-constexpr std::uint8_t kIdle = 0x1D;
-constexpr std::uint8_t kIdleFor = 0x1E;
-constexpr std::uint8_t kBurst = 0x1F;
+using fuzz::kBurst;
+using fuzz::kIdle;
+using fuzz::kIdleFor;
+
 constexpr int kMaxFollowedEnemyPower = 20;
 constexpr std::int64_t kNsPerFrame = 1'000'000'000 / 60;
 constexpr std::int64_t kMaxNsBetweenStops = 10'000'000'000;

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr std::uint8_t kIdle = 0x1D;
-constexpr std::uint8_t kIdleFor = 0x1E;
-constexpr std::uint8_t kBurst = 0x1F;
+using fuzz::kBurst;
+using fuzz::kIdle;
+using fuzz::kIdleFor;
 
 // Runs `inner` and writes down, at each stopping point, the keys it typed.
 class Recorder final : public platform::HeadlessDriver {

@@ -11,6 +11,7 @@
 #include "core/main_loop.h"
 #include "core/new_game.h"
 #include "platform/headless/headless_host.h"
+#include "platform/scan_codes.h"
 #include "platform/services.h"
 
 namespace tools {
@@ -19,18 +20,13 @@ namespace {
 
 // A key every few iterations in a fixed cycle: the cursor sweeps the sky and fires, so blasts,
 // kills, ground impacts and new games all take their share.
-constexpr std::array<platform::Key, 10> kKeyCycle{{
-    {0, 77},
-    {27, 1},
-    {0, 80},
-    {0, 77},
-    {27, 1},
-    {0, 75},
-    {0, 72},
-    {27, 1},
-    {0, 75},
-    {0, 80},
-}};
+constexpr platform::Key kRight{0, platform::scan::kRight};
+constexpr platform::Key kLeft{0, platform::scan::kLeft};
+constexpr platform::Key kUp{0, platform::scan::kUp};
+constexpr platform::Key kDown{0, platform::scan::kDown};
+constexpr platform::Key kFire{27, platform::scan::kEsc};
+constexpr std::array<platform::Key, 10> kKeyCycle{
+    {kRight, kFire, kDown, kRight, kFire, kLeft, kUp, kFire, kLeft, kDown}};
 constexpr std::uint64_t kIterationsPerKey = 6;
 
 struct HeadlessBattle {

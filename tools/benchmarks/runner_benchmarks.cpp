@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/headless/headless_host.h"
 #include "platform/picture.h"
@@ -50,21 +51,8 @@ BENCHMARK(stateJson);
 constexpr const char* kLostGame =
     "input\ntype 0\nkey Enter\ninput\nkey 9\ninput\nkey Space\niterations 100000\n";
 
-void wholeLostGame(benchmark::State& state) {
-  std::ostringstream out, err;
-  for (auto _ : state) {
-    out.str("");
-    err.str("");
-    const int status = tools::runScriptText(kLostGame, screens::runProgram, out, err);
-    benchmark::DoNotOptimize(status);
-  }
-}
-BENCHMARK(wholeLostGame)->Unit(benchmark::kMillisecond);
-
-// Ten games in a row, each answered with "Y" on its defeat screen.
-void tenLostGames(benchmark::State& state) {
-  std::string script = kLostGame;
-  for (int i = 0; i < 9; ++i) script += "key Y\niterations 100000\n";
+// Runs `script` under the real program once an iteration.
+void runEachIteration(benchmark::State& state, std::string_view script) {
   std::ostringstream out, err;
   for (auto _ : state) {
     out.str("");
@@ -72,6 +60,18 @@ void tenLostGames(benchmark::State& state) {
     const int status = tools::runScriptText(script, screens::runProgram, out, err);
     benchmark::DoNotOptimize(status);
   }
+}
+
+void wholeLostGame(benchmark::State& state) {
+  runEachIteration(state, kLostGame);
+}
+BENCHMARK(wholeLostGame)->Unit(benchmark::kMillisecond);
+
+// Ten games in a row, each answered with "Y" on its defeat screen.
+void tenLostGames(benchmark::State& state) {
+  std::string script = kLostGame;
+  for (int i = 0; i < 9; ++i) script += "key Y\niterations 100000\n";
+  runEachIteration(state, script);
 }
 BENCHMARK(tenLostGames)->Unit(benchmark::kMillisecond);
 

@@ -7,15 +7,18 @@
 namespace tools {
 namespace {
 
-// Writes "name": value pairs, commas between them, one per line at the object's level.
+// Writes "name": value pairs: one per line at the object's level, or, for a small object
+// inside a line, all on that line.
 class ObjectWriter {
  public:
   ObjectWriter(std::string& out, int indent) : out_(out), indent_(indent) { out_ += "{\n"; }
+  // An object on one line: {"a": 1, "b": 2}.
+  explicit ObjectWriter(std::string& out) : out_(out), indent_(kOneLine) { out_ += '{'; }
 
   std::string& key(std::string_view name) {
-    if (!first_) out_ += ",\n";
+    if (!first_) out_ += indent_ == kOneLine ? ", " : ",\n";
     first_ = false;
-    out_.append(static_cast<std::size_t>(indent_ + 2), ' ');
+    if (indent_ != kOneLine) out_.append(static_cast<std::size_t>(indent_ + 2), ' ');
     appendJsonString(out_, name);
     out_ += ": ";
     return out_;
@@ -24,13 +27,16 @@ class ObjectWriter {
   void single(std::string_view name, float value) { appendSingle(key(name), value); }
   void boolean(std::string_view name, bool value) { key(name) += value ? "true" : "false"; }
   void close() {
-    out_ += '\n';
-    out_.append(static_cast<std::size_t>(indent_), ' ');
+    if (indent_ != kOneLine) {
+      out_ += '\n';
+      out_.append(static_cast<std::size_t>(indent_), ' ');
+    }
     out_ += '}';
   }
-  int indent() const { return indent_; }
 
  private:
+  static constexpr int kOneLine = -1;
+
   std::string& out_;
   int indent_;
   bool first_ = true;
@@ -51,20 +57,15 @@ void appendList(std::string& out, int indent, int count, Item item) {
 }
 
 void appendMissile(std::string& out, const core::Missile& m) {
-  const std::pair<const char*, float> fields[] = {
-      {"state", m.state}, {"targetCity", m.targetCity}, {"x", m.x},           {"y", m.y},
-      {"dx", m.dx},       {"startX", m.startX},         {"startY", m.startY},
-  };
-  out += '{';
-  bool first = true;
-  for (const auto& [name, value] : fields) {
-    if (!first) out += ", ";
-    first = false;
-    appendJsonString(out, name);
-    out += ": ";
-    appendSingle(out, value);
-  }
-  out += '}';
+  ObjectWriter o(out);
+  o.single("state", m.state);
+  o.single("targetCity", m.targetCity);
+  o.single("x", m.x);
+  o.single("y", m.y);
+  o.single("dx", m.dx);
+  o.single("startX", m.startX);
+  o.single("startY", m.startY);
+  o.close();
 }
 
 void appendTextRow(std::string& out, const platform::Screen& screen, int row) {
@@ -101,14 +102,11 @@ void appendScreen(std::string& out, const platform::Screen& screen, int indent) 
   s.integer("cursorColumn", screen.cursorColumn());
   {
     const platform::CursorShape shape = screen.cursorShape();
-    std::string& o = s.key("cursorShape");
-    o += "{\"shown\": ";
-    o += shape.shown ? "true" : "false";
-    o += ", \"firstLine\": ";
-    appendInteger(o, shape.firstLine);
-    o += ", \"lastLine\": ";
-    appendInteger(o, shape.lastLine);
-    o += '}';
+    ObjectWriter o(s.key("cursorShape"));
+    o.boolean("shown", shape.shown);
+    o.integer("firstLine", shape.firstLine);
+    o.integer("lastLine", shape.lastLine);
+    o.close();
   }
   appendList(s.key("text"), indent + 2, platform::Screen::kRows,
              [&](int i) { appendTextRow(out, screen, i + 1); });
@@ -119,12 +117,10 @@ void appendScreen(std::string& out, const platform::Screen& screen, int indent) 
   s.integer("drawingColour", screen.drawingColour());
   {
     const platform::Point point = screen.lastPoint();
-    std::string& o = s.key("lastPoint");
-    o += "{\"x\": ";
-    appendInteger(o, point.x);
-    o += ", \"y\": ";
-    appendInteger(o, point.y);
-    o += '}';
+    ObjectWriter o(s.key("lastPoint"));
+    o.integer("x", point.x);
+    o.integer("y", point.y);
+    o.close();
   }
   s.close();
 }
@@ -156,11 +152,10 @@ void appendStateJson(const core::GameState& game, const platform::Services& io,
   w.integer("blastActive", game.blastActive);
   w.integer("enemyPower", game.enemyPower);
   appendList(w.key("cities"), 2, core::kCityRows, [&](int i) {
-    out += "{\"alive\": ";
-    appendInteger(out, game.cities[i].alive);
-    out += ", \"x\": ";
-    appendInteger(out, game.cities[i].x);
-    out += '}';
+    ObjectWriter o(out);
+    o.integer("alive", game.cities[i].alive);
+    o.integer("x", game.cities[i].x);
+    o.close();
   });
   appendList(w.key("missiles"), 2, core::kMissileRows,
              [&](int i) { appendMissile(out, game.missiles[i]); });
@@ -195,14 +190,11 @@ void appendStateJson(const core::GameState& game, const platform::Services& io,
   appendScreen(w.key("screen"), io.screen, 2);
   {
     const platform::TuneState& tune = io.sound.tuneState();
-    std::string& o = w.key("sound");
-    o += "{\"background\": ";
-    o += io.sound.backgroundPlay() ? "true" : "false";
-    o += ", \"octave\": ";
-    appendInteger(o, tune.octave);
-    o += ", \"length\": ";
-    appendInteger(o, tune.noteLength);
-    o += '}';
+    ObjectWriter o(w.key("sound"));
+    o.boolean("background", io.sound.backgroundPlay());
+    o.integer("octave", tune.octave);
+    o.integer("length", tune.noteLength);
+    o.close();
   }
   w.integer("random", io.system.randomState());
   w.integer("iteration", static_cast<std::int64_t>(position.iteration));

@@ -15,11 +15,7 @@ constexpr int kSampledGame = 10;
 
 void SoakPlayer::type(platform::HeadlessHost& host, char character) {
   const auto c = static_cast<std::uint8_t>(character);
-  if (c == kEnter) {
-    host.pushKey(platform::Key{13, platform::scan::kEnter});
-  } else {
-    host.pushKey(platform::Key{c, platform::scan::forCharacter(c)});
-  }
+  host.pushKey(platform::Key{c, platform::scan::forCharacter(c)});
 }
 
 void SoakPlayer::atMainLoopHead(platform::HeadlessHost& host) {
