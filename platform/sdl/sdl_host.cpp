@@ -69,6 +69,8 @@ struct SdlHost::Impl {
   ~Impl();
 
   void draw(const Picture& picture, bool whole);
+  // Host::present without draining the queue by the clock, which the caller has just done.
+  void present();
   void handle(const SDL_Event& event);
   void pumpEvents();
   void toggleFullScreen();
@@ -424,27 +426,30 @@ TimeOfDay SdlHost::timeOfDay() {
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(hundredths)};
 }
 
-void SdlHost::present() {
-  Impl& s = *impl_;
-  if (s.screen == nullptr) return;
-  s.drainByClock();
-  const std::int64_t now = s.now();
-  const BlinkPhase phase = blinkPhaseAt(now);
-  const std::uint64_t revision = s.screen->revision();
-  if (!s.windowDirty && revision == s.lastRevision && phase == s.lastPhase) return;
-  s.lastRevision = revision;
-  s.lastPhase = phase;
-  renderPicture(*s.screen, phase, *s.next);
-  const bool whole = s.windowDirty || !s.anythingShown || s.next->width != s.shown->width;
-  if (!whole && std::memcmp(s.next->rgb.data(), s.shown->rgb.data(),
-                            static_cast<std::size_t>(s.next->width) * Picture::kHeight * 3) == 0) {
+void SdlHost::Impl::present() {
+  if (screen == nullptr) return;
+  const std::int64_t at = now();
+  const BlinkPhase phase = blinkPhaseAt(at);
+  const std::uint64_t revision = screen->revision();
+  if (!windowDirty && revision == lastRevision && phase == lastPhase) return;
+  lastRevision = revision;
+  lastPhase = phase;
+  renderPicture(*screen, phase, *next);
+  const bool whole = windowDirty || !anythingShown || next->width != shown->width;
+  if (!whole && std::memcmp(next->rgb.data(), shown->rgb.data(),
+                            static_cast<std::size_t>(next->width) * Picture::kHeight * 3) == 0) {
     return;  // a blink phase that shows nothing different
   }
-  s.draw(*s.next, whole);
-  std::swap(s.next, s.shown);
-  s.anythingShown = true;
-  s.windowDirty = false;
-  s.logLine("p", now);
+  draw(*next, whole);
+  std::swap(next, shown);
+  anythingShown = true;
+  windowDirty = false;
+  logLine("p", at);
+}
+
+void SdlHost::present() {
+  impl_->drainByClock();
+  impl_->present();
 }
 
 void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
@@ -456,7 +461,7 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     if (s.keys != nullptr) s.keyTranslator.repeatDue(now, *s.keys);
     s.drainByClock();
     if (wake == Wake::Key && s.keys != nullptr && !s.keys->empty()) break;
-    present();
+    s.present();
     now = s.now();
     if (now >= deadlineNs) break;
     const std::int64_t wakeAt =
