@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "core/game_state.h"
-#include "platform/fatal_error.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/services.h"
 #include "screens/program.h"
@@ -22,11 +21,7 @@ int main() {
     // The services end (and let go of the host's window, sound and keys) before the host does.
     platform::Services io(*host);
     core::GameState game{};
-    try {
-      status = screens::runProgram(game, io);
-    } catch (const platform::ProgramExit& exit) {
-      status = exit.status;
-    }
+    status = screens::runProgram(game, io);
   }
   return status;
 }

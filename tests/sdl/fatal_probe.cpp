@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "core/game_state.h"
-#include "platform/fatal_error.h"
 #include "platform/host.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/services.h"
@@ -65,11 +64,7 @@ int main() {
     platform::Services io(host);
     host.attach(io);
     core::GameState game{};
-    try {
-      status = screens::runProgram(game, io);
-    } catch (const platform::ProgramExit& exit) {
-      status = exit.status;
-    }
+    status = screens::runProgram(game, io);
   }
   return status;
 }
