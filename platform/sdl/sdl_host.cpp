@@ -385,6 +385,15 @@ SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
 
 SdlHost::~SdlHost() = default;
 
+std::unique_ptr<SdlHost> openSdlHost(const char* programName) {
+  try {
+    return std::make_unique<SdlHost>();
+  } catch (const SdlStartError& error) {
+    std::fprintf(stderr, "%s: %s\n", programName, error.what());
+    return nullptr;
+  }
+}
+
 void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) {
   Impl& s = *impl_;
   s.keys = &keys;
