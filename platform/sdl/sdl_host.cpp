@@ -132,11 +132,15 @@ SdlHost::Impl::Impl() {
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // The destructor does not run when the constructor throws: what SDL opened is closed here
+  // (SDL_Quit is safe after a failed SDL_Init too), and the signal watcher ends as a member.
+  const auto cannotOpen = [this] {
     const std::string error = SDL_GetError();
-    signals.reset();
-    throw SdlStartError("cannot open a window: " + error);
-  }
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return SdlStartError("cannot open a window: " + error);
+  };
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw cannotOpen();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     audioSubsystem = true;
   } else {
@@ -148,12 +152,7 @@ SdlHost::Impl::Impl() {
   Size size = defaultWindowSize(Size{usable.w, usable.h}, Size{0, 0});
   window = SDL_CreateWindow("KORVALEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window == nullptr) {
-    const std::string error = SDL_GetError();
-    SDL_Quit();
-    signals.reset();
-    throw SdlStartError("cannot open a window: " + error);
-  }
+  if (window == nullptr) throw cannotOpen();
   // With the window up the window manager has told its frame: shrink by a step if the frame
   // pushes the window off the usable area.
   int top = 0, left = 0, bottom = 0, right = 0;
@@ -174,11 +173,7 @@ SdlHost::Impl::Impl() {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window);
   } else {
-    const std::string error = SDL_GetError();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    signals.reset();
-    throw SdlStartError("cannot open a window: " + error);
+    throw cannotOpen();
   }
   changedRects.reserve(Picture::kHeight);
   SDL_StartTextInput();
