@@ -198,17 +198,21 @@ class Game:
     def type(self, text, delay_ms=15):
         self.xvfb.xdotool("type", "--delay", str(delay_ms), text)
 
-    def picture(self, width=320):
-        """The game's picture as shown in the window, one sample at the centre of each of its
-        pixels: a list of 200 rows of (r, g, b)."""
+    def picture_rectangle(self):
+        """Where the picture is on the screen, (x, y, width, height): the largest 4:3
+        rectangle in the window, centred."""
         wx, wy, ww, wh = self.geometry()
-        sw, sh, rgb = self.xvfb.screenshot()
-        # The largest 4:3 rectangle in the window, centred.
         rw, rh = ww, ww * 3 // 4
         if rh > wh:
             rh = wh
             rw = rh * 4 // 3
-        rx, ry = wx + (ww - rw) // 2, wy + (wh - rh) // 2
+        return wx + (ww - rw) // 2, wy + (wh - rh) // 2, rw, rh
+
+    def picture(self, width=320):
+        """The game's picture as shown in the window, one sample at the centre of each of its
+        pixels: a list of 200 rows of (r, g, b)."""
+        rx, ry, rw, rh = self.picture_rectangle()
+        sw, sh, rgb = self.xvfb.screenshot()
         rows = []
         for py in range(200):
             sy = ry + (2 * py + 1) * rh // 400
