@@ -3,11 +3,14 @@ X test extension (xdotool), screenshots of the root window (ImageMagick's import
 the window the way a window manager's close button does (WM_DELETE_WINDOW) or destroying it as
 a force close does."""
 
+import contextlib
 import ctypes
+import json
 import os
 import select
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -16,6 +19,27 @@ SCREEN_SIZE = (1280, 1024)
 
 class TestFailure(Exception):
     pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def run_check(body, json_path, figures):
+    """Runs `body(figures)`, a check that fills `figures` as it goes; writes them to
+    `json_path` (if given) however it ends. Prints "passed" or the failure; the exit status."""
+    try:
+        body(figures)
+    except TestFailure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        if json_path:
+            with open(json_path, "w") as f:
+                json.dump(figures, f, indent=1)
+    print("passed")
+    return 0
 
 
 def parse_ppm(data):
@@ -152,6 +176,15 @@ class Xvfb:
             x11.XSync(display, 0)
         finally:
             x11.XCloseDisplay(display)
+
+
+@contextlib.contextmanager
+def private_display():
+    xvfb = Xvfb()
+    try:
+        yield xvfb
+    finally:
+        xvfb.close()
 
 
 class Game:
