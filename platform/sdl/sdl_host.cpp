@@ -69,6 +69,8 @@ struct SdlHost::Impl {
   ~Impl();
 
   void draw(const Picture& picture, bool whole);
+  // Host::present without draining the queue by the clock, which the caller has just done.
+  void present();
   void handle(const SDL_Event& event);
   void pumpEvents();
   void toggleFullScreen();
@@ -130,11 +132,15 @@ SdlHost::Impl::Impl() {
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // The destructor does not run when the constructor throws: what SDL opened is closed here
+  // (SDL_Quit is safe after a failed SDL_Init too), and the signal watcher ends as a member.
+  const auto cannotOpen = [this] {
     const std::string error = SDL_GetError();
-    signals.reset();
-    throw SdlStartError("cannot open a window: " + error);
-  }
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return SdlStartError("cannot open a window: " + error);
+  };
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw cannotOpen();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     audioSubsystem = true;
   } else {
@@ -146,12 +152,7 @@ SdlHost::Impl::Impl() {
   Size size = defaultWindowSize(Size{usable.w, usable.h}, Size{0, 0});
   window = SDL_CreateWindow("KORVALEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window == nullptr) {
-    const std::string error = SDL_GetError();
-    SDL_Quit();
-    signals.reset();
-    throw SdlStartError("cannot open a window: " + error);
-  }
+  if (window == nullptr) throw cannotOpen();
   // With the window up the window manager has told its frame: shrink by a step if the frame
   // pushes the window off the usable area.
   int top = 0, left = 0, bottom = 0, right = 0;
@@ -172,11 +173,7 @@ SdlHost::Impl::Impl() {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window);
   } else {
-    const std::string error = SDL_GetError();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    signals.reset();
-    throw SdlStartError("cannot open a window: " + error);
+    throw cannotOpen();
   }
   changedRects.reserve(Picture::kHeight);
   SDL_StartTextInput();
@@ -383,6 +380,15 @@ SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
 
 SdlHost::~SdlHost() = default;
 
+std::unique_ptr<SdlHost> openSdlHost(const char* programName) {
+  try {
+    return std::make_unique<SdlHost>();
+  } catch (const SdlStartError& error) {
+    std::fprintf(stderr, "%s: %s\n", programName, error.what());
+    return nullptr;
+  }
+}
+
 void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) {
   Impl& s = *impl_;
   s.keys = &keys;
@@ -424,27 +430,30 @@ TimeOfDay SdlHost::timeOfDay() {
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(hundredths)};
 }
 
-void SdlHost::present() {
-  Impl& s = *impl_;
-  if (s.screen == nullptr) return;
-  s.drainByClock();
-  const std::int64_t now = s.now();
-  const BlinkPhase phase = blinkPhaseAt(now);
-  const std::uint64_t revision = s.screen->revision();
-  if (!s.windowDirty && revision == s.lastRevision && phase == s.lastPhase) return;
-  s.lastRevision = revision;
-  s.lastPhase = phase;
-  renderPicture(*s.screen, phase, *s.next);
-  const bool whole = s.windowDirty || !s.anythingShown || s.next->width != s.shown->width;
-  if (!whole && std::memcmp(s.next->rgb.data(), s.shown->rgb.data(),
-                            static_cast<std::size_t>(s.next->width) * Picture::kHeight * 3) == 0) {
+void SdlHost::Impl::present() {
+  if (screen == nullptr) return;
+  const std::int64_t at = now();
+  const BlinkPhase phase = blinkPhaseAt(at);
+  const std::uint64_t revision = screen->revision();
+  if (!windowDirty && revision == lastRevision && phase == lastPhase) return;
+  lastRevision = revision;
+  lastPhase = phase;
+  renderPicture(*screen, phase, *next);
+  const bool whole = windowDirty || !anythingShown || next->width != shown->width;
+  if (!whole && std::memcmp(next->rgb.data(), shown->rgb.data(),
+                            static_cast<std::size_t>(next->width) * Picture::kHeight * 3) == 0) {
     return;  // a blink phase that shows nothing different
   }
-  s.draw(*s.next, whole);
-  std::swap(s.next, s.shown);
-  s.anythingShown = true;
-  s.windowDirty = false;
-  s.logLine("p", now);
+  draw(*next, whole);
+  std::swap(next, shown);
+  anythingShown = true;
+  windowDirty = false;
+  logLine("p", at);
+}
+
+void SdlHost::present() {
+  impl_->drainByClock();
+  impl_->present();
 }
 
 void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
@@ -456,7 +465,7 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     if (s.keys != nullptr) s.keyTranslator.repeatDue(now, *s.keys);
     s.drainByClock();
     if (wake == Wake::Key && s.keys != nullptr && !s.keys->empty()) break;
-    present();
+    s.present();
     now = s.now();
     if (now >= deadlineNs) break;
     const std::int64_t wakeAt =

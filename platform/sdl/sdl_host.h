@@ -12,7 +12,7 @@
 
 namespace platform {
 
-// The window could not be opened (no display, no video driver); main reports it and ends.
+// The window could not be opened (no display, no video driver); openSdlHost reports it.
 class SdlStartError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -42,5 +42,9 @@ class SdlHost final : public Host {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The host for a program's main, or none when there is no window to be had: then the reason is
+// on standard error as "<programName>: <reason>", and main ends with status 2.
+std::unique_ptr<SdlHost> openSdlHost(const char* programName);
 
 }  // namespace platform

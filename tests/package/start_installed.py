@@ -7,8 +7,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import x_session  # noqa: E402
 
 binary = sys.argv[1]
-xvfb = x_session.Xvfb()
-try:
+with x_session.private_display() as xvfb:
     game = x_session.Game(binary, xvfb, audio_driver="dummy")
     try:
         # The title emblem draws its lines in colour 3: light grey in palette 1 or brown in
@@ -24,5 +23,3 @@ try:
         print(f"installed korvalen showed its title and ended in {seconds:.2f} s")
     finally:
         game.close()
-finally:
-    xvfb.close()

@@ -4,12 +4,10 @@
 // the status that follows. A test tool only; never installed.
 
 #include <cstdint>
-#include <cstdio>
-#include <optional>
+#include <memory>
 #include <string_view>
 
 #include "core/game_state.h"
-#include "platform/fatal_error.h"
 #include "platform/host.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/services.h"
@@ -52,24 +50,11 @@ class IllegalCallHost final : public platform::Host {
 }  // namespace
 
 int main() {
-  std::optional<platform::SdlHost> sdl;
-  try {
-    sdl.emplace();
-  } catch (const platform::SdlStartError& error) {
-    std::fprintf(stderr, "korvalen-fatal-probe: %s\n", error.what());
-    return 2;
-  }
-  int status = 0;
-  {
-    IllegalCallHost host(*sdl);
-    platform::Services io(host);
-    host.attach(io);
-    core::GameState game{};
-    try {
-      status = screens::runProgram(game, io);
-    } catch (const platform::ProgramExit& exit) {
-      status = exit.status;
-    }
-  }
-  return status;
+  const std::unique_ptr<platform::SdlHost> sdl = platform::openSdlHost("korvalen-fatal-probe");
+  if (sdl == nullptr) return 2;
+  IllegalCallHost host(*sdl);
+  platform::Services io(host);
+  host.attach(io);
+  core::GameState game{};
+  return screens::runProgram(game, io);
 }

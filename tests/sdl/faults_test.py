@@ -45,10 +45,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import game_states  # noqa: E402
-from game_states import (ACTIVITY, LINGER, STATES, Model, Session, check,  # noqa: E402
-                         private_display, reach, run_check)
+from game_states import ACTIVITY, LINGER, STATES, Model, Session, reach  # noqa: E402
 from model_pictures import GlyphReader  # noqa: E402
-from x_session import TestFailure, wait_for  # noqa: E402
+from x_session import TestFailure, check, private_display, run_check, wait_for  # noqa: E402
 
 KINDS = ("close", "sigint", "sigterm", "destroy")
 TICK_S = 32 / 582.6

@@ -75,14 +75,19 @@ class FrameLog:
         span = (heads[-1] - heads[0]) / 1e9
         return (len(heads) - 1) / span, span
 
-    def worst_lateness_ns(self, lo, hi):
-        """The longest time from a frame's deadline to the head of the iteration after it."""
-        worst = 0
+    def lateness_ns(self, lo, hi):
+        """For each iteration head between two times, the time from the deadline of the last
+        timed wait before it (its frame's) to the head."""
+        late = []
         for head in self.iterations_between(lo, hi):
             at = bisect.bisect_right(self._wait_returns, head) - 1
             if at >= 0:
-                worst = max(worst, head - self.waits[at][0])
-        return worst
+                late.append(head - self.waits[at][0])
+        return late
+
+    def worst_lateness_ns(self, lo, hi):
+        """The longest time from a frame's deadline to the head of the iteration after it."""
+        return max([0, *self.lateness_ns(lo, hi)])
 
     def max_keys(self, lo=None, hi=None):
         fills = [n for t, n in self.keys if (lo is None or t >= lo) and (hi is None or t <= hi)]

@@ -7,19 +7,16 @@ any-key wait), "battle", "impact" (a ground-impact animation: enemy power 0, no 
 again for a full line typed on).
 """
 
-import contextlib
-import json
 import os
 import select
 import signal
-import sys
 import tempfile
 import time
 
 import model_pictures
 from frame_log import FrameLog
 from model_pictures import WindowReader, pixel
-from x_session import Game, TestFailure, Xvfb, wait_for
+from x_session import Game, TestFailure, wait_for
 from xtest_keys import KeySender
 
 STATES = ("title", "menu", "briefing", "controls", "battle", "impact", "defeat", "tone")
@@ -54,36 +51,6 @@ class Model:
         self.controls = model_pictures.variants(pictures, "controls")
         self.defeat = [pictures["defeat"]]
         self.glyphs = model_pictures.GlyphReader(headless, "0123456789?=")
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
-
-
-def run_check(body, json_path, figures):
-    """Runs `body(figures)`, a check that fills `figures` as it goes; writes them to
-    `json_path` (if given) however it ends. Prints "passed" or the failure; the exit status."""
-    try:
-        body(figures)
-    except TestFailure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        if json_path:
-            with open(json_path, "w") as f:
-                json.dump(figures, f, indent=1)
-    print("passed")
-    return 0
-
-
-@contextlib.contextmanager
-def private_display():
-    xvfb = Xvfb()
-    try:
-        yield xvfb
-    finally:
-        xvfb.close()
 
 
 def sanitizer_env():

@@ -28,7 +28,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import game_states  # noqa: E402
-from game_states import Model, Session, check, private_display, reach, run_check  # noqa: E402
+from game_states import Model, Session, reach  # noqa: E402
+from x_session import check, private_display, run_check  # noqa: E402
 from xtest_keys import Storm  # noqa: E402
 
 LETTERS = list("abcdefghijklmnopqrstuvwxyz")

@@ -17,6 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from frame_log import FrameLog  # noqa: E402
 from x_session import Game, Xvfb  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -34,16 +35,6 @@ def status_field(pid, name):
             if line.startswith(name + ":"):
                 return line.split(":", 1)[1].strip()
     return "?"
-
-
-def read_log(path):
-    lines = []
-    with open(path) as f:
-        for line in f:
-            parts = line.split()
-            if parts:
-                lines.append((parts[0], [int(p) for p in parts[1:]]))
-    return lines
 
 
 def cpu_share(pid, seconds):
@@ -84,22 +75,13 @@ def main():
         game.xvfb.send_delete_window(game.window)
         game.wait_exit(10)
 
-        lines = read_log(log.name)  # written out when the program ends
-        first_picture_ms = (next(v[0] for k, v in lines if k == "p") - spawn) / 1e6
-        audio = next((v for k, v in lines if k == "audio"), None)
+        frames = FrameLog(log.name)  # written out when the program ends
+        first_picture_ms = (frames.presents[0] - spawn) / 1e6
+        audio = frames.audio
         lo, hi = battle_start * 1e9, battle_end * 1e9
-        heads = [v[0] for k, v in lines if k == "i" and lo <= v[0] <= hi]
-        lateness = []
-        last_wait = None
-        for kind, values in lines:
-            if kind == "w":
-                last_wait = values
-            elif kind == "i" and lo <= values[0] <= hi and last_wait is not None:
-                lateness.append(values[0] - last_wait[0])
-                last_wait = None
-        span = (heads[-1] - heads[0]) / 1e9 if len(heads) > 1 else 0
-        rate = (len(heads) - 1) / span if span else 0
-        presents = sum(1 for k, v in lines if k == "p" and lo <= v[0] <= hi)
+        rate, span = frames.iteration_rate(lo, hi)
+        lateness = frames.lateness_ns(lo, hi)
+        presents = sum(1 for t in frames.presents if lo <= t <= hi)
 
         print(f"time from start to the first picture: {first_picture_ms:.0f} ms")
         print(f"battle: {rate:.2f} iterations a second over {span:.1f} s, "

@@ -85,19 +85,12 @@ class WindowReader:
     def __init__(self, game):
         self.game = game
         self.capture = Capture(game.xvfb.display)
-        self._geometry = None
 
     def close(self):
         self.capture.close()
 
     def picture(self):
-        wx, wy, ww, wh = self.game.geometry()
-        # The largest 4:3 rectangle in the window, centred.
-        rw, rh = ww, ww * 3 // 4
-        if rh > wh:
-            rh = wh
-            rw = rh * 4 // 3
-        rx, ry = wx + (ww - rw) // 2, wy + (wh - rh) // 2
+        rx, ry, rw, rh = self.game.picture_rectangle()
         data, stride = self.capture.grab(rx, ry, rw, rh)
         out = bytearray(WIDTH * HEIGHT * 3)
         whole = rw % WIDTH == 0

@@ -17,9 +17,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import model_pictures  # noqa: E402
-from game_states import Session, check, private_display, run_check  # noqa: E402
+from game_states import Session  # noqa: E402
 from model_pictures import count_differences, pixel  # noqa: E402
-from x_session import TestFailure, wait_for  # noqa: E402
+from x_session import TestFailure, check, private_display, run_check, wait_for  # noqa: E402
 
 TYPED = "12345"  # the enemy power: its first move is 12346 iterations (3.4 minutes) away
 BATTLE_ITERATIONS = 60

@@ -9,13 +9,13 @@ import argparse
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import model_pictures  # noqa: E402
 import sound_analysis  # noqa: E402
-from x_session import Game, TestFailure, Xvfb, parse_ppm, wait_for  # noqa: E402
+from x_session import Game, check, private_display, run_check, wait_for  # noqa: E402
 
 BLACK = (0, 0, 0)
 GREEN, CYAN, RED, MAGENTA = (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170)
@@ -23,11 +23,6 @@ BROWN, LIGHT_GREY, YELLOW = (170, 85, 0), (170, 170, 170), (255, 255, 85)
 
 # The number input's cursor cell on the main menu (row 12, column 38), which blinks.
 MENU_CURSOR_CELL = (37 * 8, 11 * 8)
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
 
 
 def differences(picture, expected, skip_cell=None):
@@ -52,15 +47,9 @@ class Expected:
     def menu(self):
         if not self.headless:
             return None
-        with tempfile.TemporaryDirectory() as tmp:
-            path = os.path.join(tmp, "menu.ppm")
-            script = f"input\nscreen {path}\n"
-            subprocess.run([self.headless, "-"], input=script, text=True, capture_output=True,
-                           timeout=120)
-            with open(path, "rb") as f:
-                width, height, rgb = parse_ppm(f.read())
-        return [[tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
-                for y in range(height)]
+        rgb = model_pictures.run_headless(self.headless, ["input", "screen menu"])["menu"]
+        return [[model_pictures.pixel(rgb, x, y) for x in range(model_pictures.WIDTH)]
+                for y in range(model_pictures.HEIGHT)]
 
 
 def looks_like_menu(picture):
@@ -248,20 +237,15 @@ def main():
     parser.add_argument("--headless")
     parser.add_argument("scenario", choices=[*SCENARIOS, "no_display"])
     args = parser.parse_args()
-    try:
-        if args.scenario == "no_display":
-            scenario_no_display(args.korvalen)
-        else:
-            xvfb = Xvfb()
-            try:
-                SCENARIOS[args.scenario](args.korvalen, Expected(args.headless), xvfb)
-            finally:
-                xvfb.close()
-    except TestFailure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    print("passed")
-    return 0
+    return run_check(lambda _: run_scenario(args), None, {})
+
+
+def run_scenario(args):
+    if args.scenario == "no_display":
+        scenario_no_display(args.korvalen)
+    else:
+        with private_display() as xvfb:
+            SCENARIOS[args.scenario](args.korvalen, Expected(args.headless), xvfb)
 
 
 if __name__ == "__main__":

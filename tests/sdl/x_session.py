@@ -3,11 +3,14 @@ X test extension (xdotool), screenshots of the root window (ImageMagick's import
 the window the way a window manager's close button does (WM_DELETE_WINDOW) or destroying it as
 a force close does."""
 
+import contextlib
 import ctypes
+import json
 import os
 import select
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -16,6 +19,27 @@ SCREEN_SIZE = (1280, 1024)
 
 class TestFailure(Exception):
     pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def run_check(body, json_path, figures):
+    """Runs `body(figures)`, a check that fills `figures` as it goes; writes them to
+    `json_path` (if given) however it ends. Prints "passed" or the failure; the exit status."""
+    try:
+        body(figures)
+    except TestFailure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        if json_path:
+            with open(json_path, "w") as f:
+                json.dump(figures, f, indent=1)
+    print("passed")
+    return 0
 
 
 def parse_ppm(data):
@@ -154,6 +178,15 @@ class Xvfb:
             x11.XCloseDisplay(display)
 
 
+@contextlib.contextmanager
+def private_display():
+    xvfb = Xvfb()
+    try:
+        yield xvfb
+    finally:
+        xvfb.close()
+
+
 class Game:
     """korvalen running on `xvfb`, its sound recorded by SDL's disk audio driver."""
 
@@ -198,17 +231,21 @@ class Game:
     def type(self, text, delay_ms=15):
         self.xvfb.xdotool("type", "--delay", str(delay_ms), text)
 
-    def picture(self, width=320):
-        """The game's picture as shown in the window, one sample at the centre of each of its
-        pixels: a list of 200 rows of (r, g, b)."""
+    def picture_rectangle(self):
+        """Where the picture is on the screen, (x, y, width, height): the largest 4:3
+        rectangle in the window, centred."""
         wx, wy, ww, wh = self.geometry()
-        sw, sh, rgb = self.xvfb.screenshot()
-        # The largest 4:3 rectangle in the window, centred.
         rw, rh = ww, ww * 3 // 4
         if rh > wh:
             rh = wh
             rw = rh * 4 // 3
-        rx, ry = wx + (ww - rw) // 2, wy + (wh - rh) // 2
+        return wx + (ww - rw) // 2, wy + (wh - rh) // 2, rw, rh
+
+    def picture(self, width=320):
+        """The game's picture as shown in the window, one sample at the centre of each of its
+        pixels: a list of 200 rows of (r, g, b)."""
+        rx, ry, rw, rh = self.picture_rectangle()
+        sw, sh, rgb = self.xvfb.screenshot()
         rows = []
         for py in range(200):
             sy = ry + (2 * py + 1) * rh // 400
