@@ -175,6 +175,9 @@ class Screen {
   std::uint64_t revision() const { return revision_; }
 
  private:
+  // Text printed on the graphics screen is always pixel index 3 on index 0.
+  static constexpr std::uint8_t kGraphicsTextIndex = 3;
+
   // Shared by the operations (screen.cpp); each raises the fatal error for `operation`.
   [[noreturn]] static void fail(ScreenOperation operation);
   static void requireRange(int value, int low, int high, ScreenOperation operation);

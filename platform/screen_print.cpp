@@ -15,7 +15,6 @@ namespace {
 
 // The last row that scrolls; row 25 below it never does.
 constexpr int kLastScrollingRow = 24;
-constexpr std::uint8_t kGraphicsTextIndex = 3;
 
 constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kTab = 9;
