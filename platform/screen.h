@@ -84,6 +84,8 @@ class Screen {
   static constexpr int kPixelWidth = 320;
   static constexpr int kPixelHeight = 200;
   static constexpr int kRows = 25;
+  // Rows 1..24 scroll; row 25 below them never does.
+  static constexpr int kLastScrollingRow = 24;
   static constexpr int kMaxColumns = 80;
   // Turtle references may nest this deep (X inside a stored string) before it is an error.
   static constexpr int kMaxTurtleDepth = 16;
