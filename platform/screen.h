@@ -37,10 +37,15 @@ enum class ScreenOperation : std::uint16_t {
   PutImageXor = 0x0110,
 };
 
+// Bytes of one row of an image buffer `width` pixels wide: 2 bits a pixel, padded to a byte.
+constexpr std::size_t imageRowBytes(int width) {
+  return static_cast<std::size_t>((2 * width + 7) / 8);
+}
+
 // Bytes that an image buffer of `width` x `height` pixels needs: the 4-byte header and
 // ceil(2 * width / 8) bytes a row. 21 x 21 needs 130.
 constexpr std::size_t imageBufferBytes(int width, int height) {
-  return 4 + static_cast<std::size_t>((2 * width + 7) / 8) * static_cast<std::size_t>(height);
+  return 4 + imageRowBytes(width) * static_cast<std::size_t>(height);
 }
 
 enum class ScreenMode : std::uint8_t { Text = 0, Graphics = 1 };
