@@ -29,6 +29,14 @@ enum class Wake : std::uint8_t {
 
 inline constexpr std::int64_t kNoDeadline = INT64_MAX;
 
+// The frames at `framesPerSecond` begun by `ns` >= 0 nanoseconds of the host's clock:
+// floor(ns * framesPerSecond / 10^9), whole seconds and the rest apart so that no time can
+// overflow.
+constexpr std::int64_t framesElapsed(std::int64_t ns, std::int64_t framesPerSecond) {
+  constexpr std::int64_t kNsPerSecond = 1000000000;
+  return ns / kNsPerSecond * framesPerSecond + ns % kNsPerSecond * framesPerSecond / kNsPerSecond;
+}
+
 class Host {
  public:
   virtual ~Host() = default;

@@ -17,8 +17,6 @@ class Sound;
 
 class Keyboard {
  public:
-  static constexpr int kMaxLineLength = 255;
-
   Keyboard(Host& host, KeyboardBuffer& buffer, Screen& screen, Sound& sound);
 
   // Does not wait: "" when no key is waiting, else takes one key (see KeyString).

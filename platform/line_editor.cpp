@@ -12,7 +12,6 @@ namespace {
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;
-constexpr int kLastScrollingRow = 24;
 }  // namespace
 
 void LineEditor::begin() {
@@ -51,7 +50,7 @@ void LineEditor::printAt(int index, char character) {
   }
   screen_.printText(std::string_view(&character, 1), LineEnd::Keep);
   // A character in the last column of row 24 or 25 has scrolled rows 1..24 up.
-  if (cell.column == screen_.width() && cell.row >= kLastScrollingRow) --bodyRow_;
+  if (cell.column == screen_.width() && cell.row >= Screen::kLastScrollingRow) --bodyRow_;
 }
 
 void LineEditor::placeCursor(int index) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/glyphs.h"
+#include "platform/host.h"
 
 namespace platform {
 
@@ -31,7 +32,6 @@ constexpr std::array<Rgb, 16> kStandardColours{{
 }};
 
 constexpr std::int64_t kFramesPerSecond = 60;
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kTextBlinkFrames = 16;
 constexpr std::int64_t kCursorBlinkFrames = 8;
 
@@ -108,10 +108,8 @@ Rgb graphicsColour(int index, int background, int palette) {
 }
 
 BlinkPhase blinkPhaseAt(std::int64_t nanoseconds) {
-  const std::int64_t ns = std::max<std::int64_t>(nanoseconds, 0);
-  // Whole seconds and the rest apart, so that no time can overflow.
-  const std::int64_t frame = ns / kNanosecondsPerSecond * kFramesPerSecond +
-                             ns % kNanosecondsPerSecond * kFramesPerSecond / kNanosecondsPerSecond;
+  const std::int64_t frame =
+      framesElapsed(std::max<std::int64_t>(nanoseconds, 0), kFramesPerSecond);
   return BlinkPhase{frame / kTextBlinkFrames % 2 == 0, frame / kCursorBlinkFrames % 2 == 0};
 }
 

@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kGraphicsColumns = 40;
 constexpr Point kScreenCentre{160, 100};
-// Text printed on the graphics screen is always pixel index 3 on index 0.
-constexpr std::uint8_t kGraphicsTextIndex = 3;
 
 }  // namespace
 

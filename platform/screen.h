@@ -37,10 +37,15 @@ enum class ScreenOperation : std::uint16_t {
   PutImageXor = 0x0110,
 };
 
+// Bytes of one row of an image buffer `width` pixels wide: 2 bits a pixel, padded to a byte.
+constexpr std::size_t imageRowBytes(int width) {
+  return static_cast<std::size_t>((2 * width + 7) / 8);
+}
+
 // Bytes that an image buffer of `width` x `height` pixels needs: the 4-byte header and
 // ceil(2 * width / 8) bytes a row. 21 x 21 needs 130.
 constexpr std::size_t imageBufferBytes(int width, int height) {
-  return 4 + static_cast<std::size_t>((2 * width + 7) / 8) * static_cast<std::size_t>(height);
+  return 4 + imageRowBytes(width) * static_cast<std::size_t>(height);
 }
 
 enum class ScreenMode : std::uint8_t { Text = 0, Graphics = 1 };
@@ -84,6 +89,8 @@ class Screen {
   static constexpr int kPixelWidth = 320;
   static constexpr int kPixelHeight = 200;
   static constexpr int kRows = 25;
+  // Rows 1..24 scroll; row 25 below them never does.
+  static constexpr int kLastScrollingRow = 24;
   static constexpr int kMaxColumns = 80;
   // Turtle references may nest this deep (X inside a stored string) before it is an error.
   static constexpr int kMaxTurtleDepth = 16;
@@ -175,6 +182,9 @@ class Screen {
   std::uint64_t revision() const { return revision_; }
 
  private:
+  // Text printed on the graphics screen is always pixel index 3 on index 0.
+  static constexpr std::uint8_t kGraphicsTextIndex = 3;
+
   // Shared by the operations (screen.cpp); each raises the fatal error for `operation`.
   [[noreturn]] static void fail(ScreenOperation operation);
   static void requireRange(int value, int low, int high, ScreenOperation operation);

@@ -25,10 +25,6 @@ constexpr void writeLittleEndian16(std::span<std::uint8_t> bytes, std::size_t at
   bytes[at + 1] = static_cast<std::uint8_t>(value >> 8 & 0xFF);
 }
 
-constexpr std::size_t rowBytes(int widthPixels) {
-  return static_cast<std::size_t>((2 * widthPixels + 7) / 8);
-}
-
 // Where pixel `column` of a row sits: its byte, and the shift that brings it down.
 constexpr std::size_t pixelByte(int column) {
   return static_cast<std::size_t>(column / 4);
@@ -55,7 +51,7 @@ void Screen::captureImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t
 
   writeLittleEndian16(buffer, 0, 2 * width);
   writeLittleEndian16(buffer, 2, height);
-  const std::size_t stride = rowBytes(width);
+  const std::size_t stride = imageRowBytes(width);
   for (int row = 0; row < height; ++row) {
     const std::span<std::uint8_t> bytes = buffer.subspan(4 + row * stride, stride);
     std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
@@ -85,7 +81,7 @@ void Screen::putImageXor(std::span<const std::uint8_t> buffer, int x, int y) {
     fail(kOperation);
   }
 
-  const std::size_t stride = rowBytes(width);
+  const std::size_t stride = imageRowBytes(width);
   for (int row = 0; row < height; ++row) {
     const std::uint8_t* bytes = &buffer[4 + row * stride];
     std::uint8_t* target = &pixels_[(top + row) * kPixelWidth + left];

@@ -17,9 +17,8 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 }  // namespace
 
-std::vector<SharpScaler::Tap> SharpScaler::axis(int pictureSize, int targetSize) {
-  const int multiple = std::max(targetSize / pictureSize, 1);
-  const int sharpSize = pictureSize * multiple;  // the whole-multiple stage
+std::vector<SharpScaler::Tap> SharpScaler::axis(int pictureSize, int sharpSize, int targetSize) {
+  const int multiple = sharpSize / pictureSize;
   std::vector<Tap> taps(static_cast<std::size_t>(targetSize));
   for (int o = 0; o < targetSize; ++o) {
     // Linear filtering from the whole-multiple stage, sampled at the pixels' centres.
@@ -42,8 +41,10 @@ std::vector<SharpScaler::Tap> SharpScaler::axis(int pictureSize, int targetSize)
 void SharpScaler::configure(int pictureWidth, Size target) {
   pictureWidth_ = pictureWidth;
   target_ = target;
-  columns_ = axis(pictureWidth, target.width);
-  rows_ = axis(Picture::kHeight, target.height);
+  const Size picture{pictureWidth, Picture::kHeight};
+  const Size sharp = wholeMultipleSize(picture, target);
+  columns_ = axis(picture.width, sharp.width, target.width);
+  rows_ = axis(picture.height, sharp.height, target.height);
   for (auto& cache : rowCache_) cache.assign(static_cast<std::size_t>(target.width), 0);
   cachedRow_[0] = cachedRow_[1] = -1;
   firstShowing_.fill(target.height);

@@ -36,7 +36,8 @@ class SharpScaler {
     std::uint16_t to = 0;
     std::uint16_t weight = 0;
   };
-  static std::vector<Tap> axis(int pictureSize, int targetSize);
+  // The taps of one axis, from `sharpSize`, the whole-multiple stage of `pictureSize`.
+  static std::vector<Tap> axis(int pictureSize, int sharpSize, int targetSize);
   const std::uint32_t* scaledRow(const Picture& picture, int row);
 
   int pictureWidth_ = 0;

@@ -117,10 +117,11 @@ void SpeakerSynth::addEdge(double fraction, double height) {
 }
 
 void SpeakerSynth::renderFrames(int frames) {
+  // The phase's advance a frame; the frequency can only stop (fade out to 0) within the run.
+  const double step = frequencyHz_ / static_cast<double>(framesPerSecond_);
   for (int i = 0; i < frames; ++i) {
     if (frequencyHz_ > 0) {
       // Edges between the previous frame and this one, at their exact fractional times.
-      const double step = frequencyHz_ / static_cast<double>(framesPerSecond_);
       double start = phase_;
       double end = phase_ + step;
       for (;;) {

@@ -37,7 +37,8 @@ int System::clockSeconds() {
 }
 
 // The system's record on this machine already names the colour adapter, so selecting it
-// changes nothing there; the flag stays for the report of a fatal error.
+// changes nothing there and nothing needs restoring at the end; the flag stays for the report
+// of a fatal error.
 void System::selectColourDisplay() {
   colourDisplaySelected_ = true;
 }
@@ -52,7 +53,7 @@ void System::endProgram() {
   sound_.silence();
   const bool inStartUpMode =
       screen_.mode() == ScreenMode::Text && screen_.width() == 80 && screen_.colourSwitch() == 0;
-  if (displayRecordChanged_ || !inStartUpMode) restoreStartUpDisplay();
+  if (!inStartUpMode) restoreStartUpDisplay();
   screen_.setCursorShape(1, 6, 7);
   host_.present();
   throw ProgramExit{0};
@@ -74,8 +75,7 @@ void System::reportFatalError(const FatalError& error) {
   // Then the program ends as endProgram does, with its own new line and the sound silenced.
   screen_.printText("", LineEnd::End);
   sound_.silence();
-  // The display stays as it is, so that the report can be read, unless the record was changed.
-  if (displayRecordChanged_) restoreStartUpDisplay();
+  // The display stays as it is, so that the report can be read.
   screen_.setCursorShape(1, 6, 7);
   host_.present();
 }

@@ -27,12 +27,12 @@ class System {
   int clockSeconds();
   // Makes the colour adapter the display of the screen services; nothing on the screen changes.
   void selectColourDisplay();
-  // Ends the program: new line, sound silenced and dropped, display record and start-up mode
-  // restored where changed, normal cursor; throws ProgramExit{0}.
+  // Ends the program: new line, sound silenced and dropped, start-up mode restored where
+  // changed, normal cursor; throws ProgramExit{0}.
   [[noreturn]] void endProgram();
   // Prints the report of `error` on the screen ("\n<message> at address SSSS:OOOO\n"), writes
-  // the same line to standard error, silences the sound; the display stays as it is unless
-  // the display record was changed. Returns; the runner then holds the picture and ends.
+  // the same line to standard error, silences the sound; the display stays as it is. Returns;
+  // the runner then holds the picture and ends.
   void reportFatalError(const FatalError& error);
 
   // mainLoop, before every iteration: the headless runner's stopping point.
@@ -62,7 +62,6 @@ class System {
   std::int64_t gridBaseNs_ = 0;  // the pacing grid: frame k is due at base + k / 60 s
   std::int64_t gridFrame_ = -1;  // the frame last waited for; -1 before the first
   bool colourDisplaySelected_ = false;
-  bool displayRecordChanged_ = false;
 };
 
 }  // namespace platform

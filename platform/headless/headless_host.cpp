@@ -13,12 +13,6 @@ constexpr std::int64_t kNsPerSecond = 1000000000;
 constexpr std::int64_t kNsPerHundredth = 10000000;
 constexpr std::int64_t kNsPerDay = 24LL * 3600 * kNsPerSecond;
 
-// Speaker frames played by virtual time `ns`: floor(ns * rate / 1e9) without overflow.
-std::int64_t framesAt(std::int64_t ns) {
-  const std::int64_t rate = HeadlessHost::kSpeakerFrameRate;
-  return ns / kNsPerSecond * rate + ns % kNsPerSecond * rate / kNsPerSecond;
-}
-
 // Plays nothing anywhere: the headless speaker only keeps time.
 class NullSink final : public SpeakerSink {
  public:
@@ -44,7 +38,7 @@ void HeadlessHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen&
   speaker_ = &speaker;
   screen_ = &screen;
   speaker.setFrameRate(kSpeakerFrameRate);
-  speakerFrames_ = framesAt(nowNs_);
+  speakerFrames_ = framesElapsed(nowNs_, kSpeakerFrameRate);
 }
 
 void HeadlessHost::disconnect() {
@@ -75,7 +69,7 @@ void HeadlessHost::advanceTo(std::int64_t ns) {
   nowNs_ = std::max(nowNs_, ns);
   if (speaker_ == nullptr) return;
   NullSink sink;
-  const std::int64_t target = framesAt(nowNs_);
+  const std::int64_t target = framesElapsed(nowNs_, kSpeakerFrameRate);
   // Always at least one call, even for no frames: it honours a flush and starts an entry.
   do {
     const auto frames = static_cast<int>(
