@@ -57,8 +57,7 @@ void writeLine(std::string_view line) {
 
 // Time of the first frame boundary (at 60 frames a second) after `ns`.
 std::int64_t nextFrameStart(std::int64_t ns) {
-  const std::int64_t frame = ns / kNsPerSecond * 60 + ns % kNsPerSecond * 60 / kNsPerSecond;
-  const std::int64_t next = frame + 1;
+  const std::int64_t next = framesElapsed(ns, 60) + 1;
   return next / 60 * kNsPerSecond + (next % 60 * kNsPerSecond + 59) / 60;
 }
 
@@ -325,8 +324,7 @@ void SdlHost::Impl::drainByClock() {
   if (!drainingByClock || speaker == nullptr) return;
   const std::int64_t elapsed = now() - drainBaseNs;
   const std::int64_t rate = speaker->frameRate();
-  const std::int64_t target =
-      elapsed / kNsPerSecond * rate + elapsed % kNsPerSecond * rate / kNsPerSecond;
+  const std::int64_t target = framesElapsed(elapsed, rate);
   NullSink sink;
   if (idleAtLastDrain) {
     // Nothing sounded since the last drain: what was queued meanwhile starts now, as it would
