@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "core/main_loop.h"
+#include "core/controls.h"
 #include "core/pixel.h"
-#include "platform/services.h"
+#include "platform/system/services.h"
 
 namespace core {
 

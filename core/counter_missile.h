@@ -1,4 +1,5 @@
 #pragma once
+// The player's counter-missile: its launch, flight and growing blast.
 #include "core/game_state.h"
 
 namespace platform {

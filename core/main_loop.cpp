@@ -1,8 +1,9 @@
 #include "core/main_loop.h"
 
+#include "core/controls.h"
 #include "core/counter_missile.h"
 #include "enemy/enemy_step.h"
-#include "platform/services.h"
+#include "platform/system/services.h"
 
 namespace core {
 

@@ -1,4 +1,5 @@
 #pragma once
+// A new game: the battlefield, the cities and the attack wave set up.
 #include "core/game_state.h"
 #include "core/outcome.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/services.h"
+#include "platform/system/services.h"
 
 namespace enemy {
 

@@ -1,4 +1,5 @@
 #pragma once
+// The attack wave: enemy missiles launched one by one at random moments.
 #include "core/game_state.h"
 
 namespace platform {

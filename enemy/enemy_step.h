@@ -1,4 +1,5 @@
 #pragma once
+// The enemy's step of each iteration: every falling missile moved and checked.
 #include "core/game_state.h"
 #include "core/outcome.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// A missile reaching the ground: the impact animation and the city lost.
 #include "core/game_state.h"
 #include "core/outcome.h"
 

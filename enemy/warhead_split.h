@@ -1,4 +1,5 @@
 #pragma once
+// The split: the first missile past its height becomes four more warheads.
 #include "core/game_state.h"
 
 namespace enemy {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/services.h"
+#include "platform/system/services.h"
 #include "screens/print_at.h"
 
 namespace screens {

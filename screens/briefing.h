@@ -1,4 +1,5 @@
 #pragma once
+// The briefing: the counter-missile power asked for, then the controls shown.
 #include "core/game_state.h"
 
 namespace platform {

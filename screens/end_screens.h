@@ -1,4 +1,5 @@
 #pragma once
+// The end screens of a defeat and a victory, and the question of another game.
 #include "core/game_state.h"
 
 namespace platform {

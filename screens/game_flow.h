@@ -1,4 +1,5 @@
 #pragma once
+// The loop over games: new game, battle, end screen, and on to the next.
 #include "core/game_state.h"
 
 namespace platform {

@@ -1,7 +1,8 @@
 #pragma once
+// Printing a text at a row and column of the screen, in one call.
 #include <string_view>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace screens {
 

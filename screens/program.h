@@ -1,4 +1,5 @@
 #pragma once
+// The whole program: start-up, title, menu and the games, to its end.
 #include "core/game_state.h"
 
 namespace platform {

@@ -1,4 +1,5 @@
 #pragma once
+// The start-up: the colour display set up, then the program from its start into the games.
 #include "core/game_state.h"
 
 namespace platform {

@@ -1,4 +1,5 @@
 #pragma once
+// The title sequence: six phases of the emblem and the name, no key read.
 
 namespace platform {
 class Services;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
-#include "platform/picture.h"
-#include "platform/services.h"
+#include "platform/output/picture.h"
+#include "platform/system/services.h"
 #include "screens/title_sequence.h"
 #include "tools/headless/image_files.h"
 

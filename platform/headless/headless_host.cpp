@@ -1,23 +1,15 @@
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>
-#include <limits>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::int64_t kNsPerSecond = 1000000000;
 constexpr std::int64_t kNsPerHundredth = 10000000;
 constexpr std::int64_t kNsPerDay = 24LL * 3600 * kNsPerSecond;
-
-// Plays nothing anywhere: the headless speaker only keeps time.
-class NullSink final : public SpeakerSink {
- public:
-  void run(int, int) override {}
-};
 
 // Clears the waiting flag however the driver leaves.
 class WaitingForKey {
@@ -68,15 +60,10 @@ bool HeadlessHost::pushKey(Key key) {
 void HeadlessHost::advanceTo(std::int64_t ns) {
   nowNs_ = std::max(nowNs_, ns);
   if (speaker_ == nullptr) return;
-  NullSink sink;
+  // The headless speaker only keeps time.
   const std::int64_t target = framesElapsed(nowNs_, kSpeakerFrameRate);
-  // Always at least one call, even for no frames: it honours a flush and starts an entry.
-  do {
-    const auto frames = static_cast<int>(
-        std::min<std::int64_t>(target - speakerFrames_, std::numeric_limits<int>::max()));
-    speaker_->advance(frames, sink);
-    speakerFrames_ += frames;
-  } while (speakerFrames_ < target);
+  speaker_->drain(std::max<std::int64_t>(target - speakerFrames_, 0));
+  speakerFrames_ = std::max(speakerFrames_, target);
 }
 
 void HeadlessHost::present() {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/speaker.h"
+#include "platform/keyboard/keyboard_buffer.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/host.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/keyboard_buffer.h"
+#include "platform/keyboard/keyboard_buffer.h"
 
 namespace platform {
 

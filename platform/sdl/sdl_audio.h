@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/speaker.h"
-#include "platform/speaker_synth.h"
+#include "platform/output/speaker_synth.h"
+#include "platform/sound/speaker.h"
 
 namespace platform {
 

@@ -14,27 +14,25 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fatal_error.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/picture.h"
-#include "platform/screen.h"
+#include "platform/keyboard/keyboard_buffer.h"
+#include "platform/output/picture.h"
+#include "platform/output/sharp_scaler.h"
+#include "platform/output/viewport.h"
+#include "platform/screen/screen.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/signal_watcher.h"
 #include "platform/sdl/x11_error_filter.h"
-#include "platform/sharp_scaler.h"
-#include "platform/speaker.h"
-#include "platform/viewport.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/fatal_error.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-constexpr std::int64_t kNsPerMs = 1'000'000;
 // Below this much time left a wait sleeps precisely instead of waiting for events, whose
 // timeout counts whole milliseconds.
-constexpr std::int64_t kPreciseSleepNs = 2 * kNsPerMs;
+constexpr std::int64_t kPreciseSleepNs = 2 * kNsPerMillisecond;
 // The speaker's rate when no device plays it and the wall clock drains the queue.
 constexpr int kClockFrameRate = 48000;
 
@@ -45,20 +43,13 @@ void askToQuit() {
   SDL_PushEvent(&quit);
 }
 
-// Drains the queue without sound.
-class NullSink final : public SpeakerSink {
- public:
-  void run(int, int) override {}
-};
-
 void writeLine(std::string_view line) {
   std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 // Time of the first frame boundary (at 60 frames a second) after `ns`.
 std::int64_t nextFrameStart(std::int64_t ns) {
-  const std::int64_t next = framesElapsed(ns, 60) + 1;
-  return next / 60 * kNsPerSecond + (next % 60 * kNsPerSecond + 59) / 60;
+  return frameStartNs(framesElapsed(ns) + 1);
 }
 
 }  // namespace
@@ -325,18 +316,9 @@ void SdlHost::Impl::drainByClock() {
   const std::int64_t elapsed = now() - drainBaseNs;
   const std::int64_t rate = speaker->frameRate();
   const std::int64_t target = framesElapsed(elapsed, rate);
-  NullSink sink;
-  if (idleAtLastDrain) {
-    // Nothing sounded since the last drain: what was queued meanwhile starts now, as it would
-    // at the next buffer of a device, not back at the last drain.
-    speaker->advance(0, sink);
-  } else {
-    for (std::int64_t left = target - drainedFrames; left > 0;) {
-      const int frames = static_cast<int>(std::min<std::int64_t>(left, 1 << 20));
-      speaker->advance(frames, sink);
-      left -= frames;
-    }
-  }
+  // Nothing sounded since the last drain: what was queued meanwhile starts now, as it would at
+  // the next buffer of a device, not back at the last drain.
+  speaker->drain(idleAtLastDrain ? 0 : std::max<std::int64_t>(target - drainedFrames, 0));
   drainedFrames = target;
   idleAtLastDrain = speaker->idle();
 }
@@ -472,7 +454,8 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short
       // of the wake time; the rest is slept precisely on the next turn.
-      const std::int64_t ms = std::min<std::int64_t>((left - kNsPerMs) / kNsPerMs, INT32_MAX);
+      const std::int64_t ms =
+          std::min<std::int64_t>((left - kNsPerMillisecond) / kNsPerMillisecond, INT32_MAX);
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) s.handle(event);
     } else if (left > 0) {

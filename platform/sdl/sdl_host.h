@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/host.h"
+#include "platform/system/host.h"
 
 namespace platform {
 

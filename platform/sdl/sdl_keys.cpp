@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/code_page_437.h"
-#include "platform/scan_codes.h"
+#include "platform/keyboard/scan_codes.h"
+#include "platform/screen/code_page_437.h"
 
 namespace platform {
 

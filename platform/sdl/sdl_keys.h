@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/keyboard_buffer.h"
+#include "platform/keyboard/keyboard_buffer.h"
 #include "platform/sdl/key_repeat.h"
 
 namespace platform {

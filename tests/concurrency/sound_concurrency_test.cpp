@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/sound.h"
-#include "platform/sound_queue.h"
-#include "platform/speaker.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_queue.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/host.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "core/new_game.h"
 #include "core/outcome.h"
 #include "core/pixel.h"
-#include "platform/host.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/services.h"
-#include "tests/core/battle_keys.h"
+#include "platform/keyboard/keyboard_buffer.h"
+#include "platform/system/host.h"
+#include "platform/system/services.h"
 #include "tests/support/headless_rig.h"
+#include "tools/support/battle_keys.h"
 
 namespace battle_test {
 

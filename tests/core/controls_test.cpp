@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/controls.h"
 #include "tests/core/battle_fixture.h"
 
 namespace {

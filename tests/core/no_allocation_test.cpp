@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/battle_fixture.h"
-#include "tests/core/scripted_player.h"
-#include "tests/support/allocation_counter.h"
+#include "tools/support/allocation_counter.h"
+#include "tools/support/scripted_player.h"
 
 namespace {
 

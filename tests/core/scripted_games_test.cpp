@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "tests/core/battle_fixture.h"
-#include "tests/core/scripted_player.h"
+#include "tools/support/scripted_player.h"
 
 namespace {
 

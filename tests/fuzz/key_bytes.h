@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/keyboard_buffer.h"
-#include "platform/scan_codes.h"
+#include "platform/keyboard/keyboard_buffer.h"
+#include "platform/keyboard/scan_codes.h"
 
 namespace fuzz {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/headless/headless_host.h"
-#include "platform/number_parse.h"
-#include "platform/services.h"
+#include "platform/keyboard/number_parse.h"
+#include "platform/system/services.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/key_bytes.h"
 #include "tests/fuzz/screen_snapshot.h"

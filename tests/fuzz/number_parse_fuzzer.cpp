@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/number_parse.h"
+#include "platform/keyboard/number_parse.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

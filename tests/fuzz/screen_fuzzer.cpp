@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fatal_error.h"
 #include "platform/headless/headless_host.h"
-#include "platform/services.h"
+#include "platform/system/fatal_error.h"
+#include "platform/system/services.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/screen_snapshot.h"
 #include "tests/support/circle_walk.h"

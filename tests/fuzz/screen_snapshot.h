@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace fuzz {
 

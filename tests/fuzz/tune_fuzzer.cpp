@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/fatal_error.h"
 #include "platform/headless/headless_host.h"
-#include "platform/services.h"
-#include "platform/tune.h"
+#include "platform/sound/tune.h"
+#include "platform/system/fatal_error.h"
+#include "platform/system/services.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/headless_rig.h"
 

@@ -1,6 +1,6 @@
 // The code page 437 glyph table.
 
-#include "platform/glyphs.h"
+#include "platform/screen/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/scan_codes.h"
-#include "platform/screen.h"
-#include "platform/services.h"
-#include "platform/sound.h"
-#include "platform/speaker.h"
+#include "platform/keyboard/keyboard_buffer.h"
+#include "platform/keyboard/scan_codes.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/speaker.h"
+#include "platform/system/services.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "platform/number_parse.h"
+#include "platform/keyboard/number_parse.h"
 
 #include <gtest/gtest.h>
 

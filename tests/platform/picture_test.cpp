@@ -1,14 +1,14 @@
 // The picture a monitor shows for the screen model.
 
-#include "platform/picture.h"
+#include "platform/output/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 
-#include "platform/glyphs.h"
-#include "platform/screen.h"
+#include "platform/screen/glyphs.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/random_generator.h"
+#include "platform/system/random_generator.h"
 
 #include <gtest/gtest.h>
 

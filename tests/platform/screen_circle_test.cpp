@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tests/platform/screen_fixture.h"
 #include "tests/support/circle_walk.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal_error.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
+#include "platform/system/fatal_error.h"
 
 namespace screen_testing {
 

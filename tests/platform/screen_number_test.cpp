@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tests/platform/screen_fixture.h"
 
 namespace {

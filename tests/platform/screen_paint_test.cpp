@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tests/platform/screen_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/glyphs.h"
-#include "platform/screen.h"
+#include "platform/screen/glyphs.h"
+#include "platform/screen/screen.h"
 #include "tests/platform/screen_fixture.h"
 
 namespace {

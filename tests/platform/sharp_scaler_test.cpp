@@ -1,4 +1,4 @@
-#include "platform/sharp_scaler.h"
+#include "platform/output/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/fatal_error.h"
+#include "platform/system/fatal_error.h"
 #include "tests/platform/headless_recorders.h"
 #include "tests/support/headless_rig.h"
 

@@ -1,4 +1,4 @@
-#include "platform/speaker_synth.h"
+#include "platform/output/speaker_synth.h"
 
 #include <gtest/gtest.h>
 

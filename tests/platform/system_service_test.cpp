@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/fatal_error.h"
+#include "platform/system/fatal_error.h"
 #include "tests/platform/headless_recorders.h"
 #include "tests/support/headless_rig.h"
 

@@ -1,4 +1,4 @@
-#include "platform/tune.h"
+#include "platform/sound/tune.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fatal_error.h"
+#include "platform/system/fatal_error.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace screens_test {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "tests/core/scripted_player.h"
 #include "tests/screens/screens_fixture.h"
-#include "tests/support/allocation_counter.h"
+#include "tools/support/allocation_counter.h"
+#include "tools/support/scripted_player.h"
 
 namespace screens_test {
 namespace {

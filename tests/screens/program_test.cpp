@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/fatal_error.h"
+#include "platform/system/fatal_error.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace screens_test {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/fatal_error.h"
+#include "platform/system/fatal_error.h"
 #include "screens/program.h"
 #include "tests/screens/scripted_driver.h"
 #include "tests/screens/text_grid.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/scan_codes.h"
+#include "platform/keyboard/keyboard_buffer.h"
+#include "platform/keyboard/scan_codes.h"
 
 namespace screens_test {
 

@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "screens/program.h"
-#include "tests/support/allocation_counter.h"
 #include "tools/headless/script_runner.h"
+#include "tools/support/allocation_counter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/scan_codes.h"
+#include "platform/keyboard/scan_codes.h"
 #include "tools/headless/script.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/fatal_error.h"
-#include "platform/services.h"
+#include "platform/system/fatal_error.h"
+#include "platform/system/services.h"
 #include "tools/headless/script_runner.h"
 
 namespace {

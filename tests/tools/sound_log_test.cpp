@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "platform/system/host.h"
 #include "tools/headless/sound_log.h"
 
 namespace {

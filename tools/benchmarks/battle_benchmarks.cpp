@@ -11,8 +11,8 @@
 #include "core/main_loop.h"
 #include "core/new_game.h"
 #include "platform/headless/headless_host.h"
-#include "platform/scan_codes.h"
-#include "platform/services.h"
+#include "platform/keyboard/scan_codes.h"
+#include "platform/system/services.h"
 
 namespace tools {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/headless/headless_host.h"
-#include "platform/picture.h"
-#include "platform/services.h"
+#include "platform/output/picture.h"
+#include "platform/system/services.h"
 #include "screens/program.h"
 #include "tools/headless/image_files.h"
 #include "tools/headless/script_runner.h"

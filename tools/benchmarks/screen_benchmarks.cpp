@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/picture.h"
-#include "platform/screen.h"
+#include "platform/output/picture.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

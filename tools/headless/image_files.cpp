@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace tools {
 namespace {

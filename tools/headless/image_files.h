@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/picture.h"
+#include "platform/output/picture.h"
 
 namespace tools {
 

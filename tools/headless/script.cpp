@@ -5,8 +5,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/code_page_437.h"
-#include "platform/scan_codes.h"
+#include "platform/keyboard/scan_codes.h"
+#include "platform/screen/code_page_437.h"
 
 namespace tools {
 namespace {

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/keyboard_buffer.h"
+#include "platform/keyboard/keyboard_buffer.h"
+#include "platform/system/host.h"
 
 namespace tools {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "platform/services.h"
+#include "platform/system/services.h"
 #include "tools/headless/image_files.h"
 #include "tools/headless/sound_log.h"
 #include "tools/headless/state_json.h"

@@ -10,7 +10,7 @@
 
 #include "core/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/picture.h"
+#include "platform/output/picture.h"
 #include "tools/headless/script.h"
 
 namespace platform {

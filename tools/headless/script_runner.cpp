@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "platform/headless/headless_host.h"
-#include "platform/services.h"
+#include "platform/system/services.h"
 #include "tools/headless/script_driver.h"
 #include "tools/headless/sound_log.h"
 

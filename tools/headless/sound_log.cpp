@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/host.h"
+#include "platform/system/host.h"
 #include "tools/headless/number_text.h"
 
 namespace tools {

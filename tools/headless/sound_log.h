@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound.h"
-#include "platform/speaker.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/speaker.h"
 
 namespace platform {
 class Host;

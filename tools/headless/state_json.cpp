@@ -1,7 +1,7 @@
 #include "tools/headless/state_json.h"
 
-#include "platform/code_page_437.h"
-#include "platform/services.h"
+#include "platform/screen/code_page_437.h"
+#include "platform/system/services.h"
 #include "tools/headless/number_text.h"
 
 namespace tools {

@@ -15,10 +15,10 @@
 
 #include "core/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/services.h"
+#include "platform/system/services.h"
 #include "screens/program.h"
-#include "tests/support/allocation_counter.h"
 #include "tools/soak/soak_player.h"
+#include "tools/support/allocation_counter.h"
 
 namespace {
 

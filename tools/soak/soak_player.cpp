@@ -1,7 +1,7 @@
 #include "tools/soak/soak_player.h"
 
-#include "platform/scan_codes.h"
-#include "tests/support/allocation_counter.h"
+#include "platform/keyboard/scan_codes.h"
+#include "tools/support/allocation_counter.h"
 
 namespace tools {
 

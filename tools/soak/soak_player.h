@@ -12,8 +12,8 @@
 
 #include "core/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "tests/core/scripted_player.h"
 #include "tools/soak/process_memory.h"
+#include "tools/support/scripted_player.h"
 
 namespace tools {
 

@@ -1,0 +1,10 @@
+#include "platform/system/fatal_error.h"
+
+namespace platform {
+
+void illegalFunctionCall(ServiceGroup group, std::uint16_t operation) {
+  throw FatalError(kIllegalFunctionCall,
+                   FailingPlace{static_cast<std::uint16_t>(group), operation});
+}
+
+}  // namespace platform

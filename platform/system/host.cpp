@@ -1,0 +1,13 @@
+#include "platform/system/host.h"
+
+#include <cstdio>
+
+namespace platform {
+
+void Host::writeErrorLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace platform
