@@ -5,7 +5,7 @@ generator seeded with the clock's seconds, the battlefield's picture and the cur
 import math
 import unittest
 
-import korvalen_e2e as k
+from harness import runner as k
 
 LABELS_ROW = "    QOX   VEP   ZIR    KAV   WEM   TUZ  "
 

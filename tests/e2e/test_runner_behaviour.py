@@ -3,7 +3,7 @@ the three picture formats agreeing, and runs that repeat byte for byte."""
 
 import unittest
 
-import korvalen_e2e as k
+from harness import runner as k
 
 
 class BadScripts(unittest.TestCase):

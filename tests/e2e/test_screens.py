@@ -4,8 +4,8 @@ every way on from it."""
 
 import unittest
 
-import korvalen_e2e as k
-import winning_player
+from harness import runner as k
+from harness import winning_player
 
 PROMPT = "  4=TRAINING            5=JUNIOR   "
 BLANK = " " * 40

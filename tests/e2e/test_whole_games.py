@@ -3,7 +3,7 @@ answers that end the program or start another game, and the sound that the game 
 
 import unittest
 
-import korvalen_e2e as k
+from harness import runner as k
 
 
 def lost_game(*after):

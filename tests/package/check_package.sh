@@ -47,5 +47,5 @@ sudo_cmd=()
 "${sudo_cmd[@]}" dpkg -i "$deb" >/dev/null
 trap '"${sudo_cmd[@]}" dpkg -r korvalen >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 [[ -x /usr/games/korvalen ]] || fail "installed binary missing"
-python3 "$here/start_installed.py" /usr/games/korvalen
+PYTHONPATH="$here/.." python3 "$here/start_installed.py" /usr/games/korvalen
 echo "installed and started: ok"

@@ -3,8 +3,7 @@ picture, closes the window as a window manager would, and checks that it ends wi
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sdl"))
-import x_session  # noqa: E402
+from harness import x_session
 
 binary = sys.argv[1]
 with x_session.private_display() as xvfb:

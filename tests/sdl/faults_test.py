@@ -42,12 +42,11 @@ import threading
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import game_states  # noqa: E402
-from game_states import ACTIVITY, LINGER, STATES, Model, Session, reach  # noqa: E402
-from model_pictures import GlyphReader  # noqa: E402
-from x_session import TestFailure, check, private_display, run_check, wait_for  # noqa: E402
+from harness import game_states
+from harness.game_states import ACTIVITY, LINGER, STATES, Model, Session, reach
+from harness.model_pictures import GlyphReader
+from harness.x_session import TestFailure, check, private_display, run_check, wait_for
 
 KINDS = ("close", "sigint", "sigterm", "destroy")
 TICK_S = 32 / 582.6

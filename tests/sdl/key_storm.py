@@ -25,12 +25,11 @@ import sys
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import game_states  # noqa: E402
-from game_states import Model, Session, reach  # noqa: E402
-from x_session import check, private_display, run_check  # noqa: E402
-from xtest_keys import Storm  # noqa: E402
+from harness import game_states
+from harness.game_states import Model, Session, reach
+from harness.x_session import check, private_display, run_check
+from harness.xtest_keys import Storm
 
 LETTERS = list("abcdefghijklmnopqrstuvwxyz")
 DIGITS = list("0123456789")

@@ -15,10 +15,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from frame_log import FrameLog  # noqa: E402
-from x_session import Game, Xvfb  # noqa: E402
+from harness.frame_log import FrameLog
+from harness.x_session import Game, Xvfb
 
 TICKS = os.sysconf("SC_CLK_TCK")
 

@@ -14,12 +14,11 @@ import sys
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import model_pictures  # noqa: E402
-from game_states import Session  # noqa: E402
-from model_pictures import count_differences, pixel  # noqa: E402
-from x_session import TestFailure, check, private_display, run_check, wait_for  # noqa: E402
+from harness import model_pictures
+from harness.game_states import Session
+from harness.model_pictures import count_differences, pixel
+from harness.x_session import TestFailure, check, private_display, run_check, wait_for
 
 TYPED = "12345"  # the enemy power: its first move is 12346 iterations (3.4 minutes) away
 BATTLE_ITERATIONS = 60

@@ -11,11 +11,10 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import model_pictures  # noqa: E402
-import sound_analysis  # noqa: E402
-from x_session import Game, check, private_display, run_check, wait_for  # noqa: E402
+from harness import model_pictures
+from harness import sound_analysis
+from harness.x_session import Game, check, private_display, run_check, wait_for
 
 BLACK = (0, 0, 0)
 GREEN, CYAN, RED, MAGENTA = (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170)

@@ -11,7 +11,7 @@ middle of the first blast is kept as well (for a picture of the battle).
 
 import shutil
 
-import korvalen_e2e as k
+from harness import runner as k
 
 ENEMY_POWER = 20
 ANTI_MISSILE_POWER = 9

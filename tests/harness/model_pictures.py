@@ -9,8 +9,8 @@ import os
 import subprocess
 import tempfile
 
-from x_capture import Capture
-from x_session import TestFailure, parse_ppm
+from harness.x_capture import Capture
+from harness.x_session import TestFailure, parse_ppm
 
 WIDTH, HEIGHT = 320, 200
 # Blinking text shows 16 frames and hides 16, the cursor blinks twice as fast: samples four

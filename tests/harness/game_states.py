@@ -13,11 +13,11 @@ import signal
 import tempfile
 import time
 
-import model_pictures
-from frame_log import FrameLog
-from model_pictures import WindowReader, pixel
-from x_session import Game, TestFailure, wait_for
-from xtest_keys import KeySender
+from harness import model_pictures
+from harness.frame_log import FrameLog
+from harness.model_pictures import WindowReader, pixel
+from harness.x_session import Game, TestFailure, wait_for
+from harness.xtest_keys import KeySender
 
 STATES = ("title", "menu", "briefing", "controls", "battle", "impact", "defeat", "tone")
 
