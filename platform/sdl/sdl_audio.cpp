@@ -43,6 +43,14 @@ void SdlAudio::close() {
   speaker_ = nullptr;
 }
 
+void SdlAudio::setGain(float gain) {
+  gain_.store(gain, std::memory_order_relaxed);
+}
+
+void SdlAudio::setPaused(bool paused) {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SDLCALL SdlAudio::fill(void* self, Uint8* stream, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
   auto* out = reinterpret_cast<float*>(stream);
@@ -64,6 +72,10 @@ void SdlAudio::fill(float* out, int frames) {
   synth_->beginBlock(std::span<float>(out, static_cast<std::size_t>(frames)));
   speaker_->advance(frames, *synth_);
   synth_->finishBlock();
+  const float gain = gain_.load(std::memory_order_relaxed);
+  if (gain != 1.0f) {
+    for (int i = 0; i < frames; ++i) out[i] *= gain;
+  }
 }
 
 }  // namespace platform

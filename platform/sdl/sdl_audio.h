@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ class SdlAudio {
   // speaker. Harmless when not open.
   void close();
 
+  // Game thread: the output's gain, 0..1 (the volume's share, 0 when muted).
+  void setGain(float gain);
+  // Game thread: paused, the speaker stands still where it is and nothing sounds; resumed, it
+  // goes on from there.
+  void setPaused(bool paused);
+
   bool isOpen() const { return device_ != 0; }
   // What the device gave: frames a second and frames a buffer.
   int frameRate() const { return frameRate_; }
@@ -42,6 +49,7 @@ class SdlAudio {
   void fill(float* out, int frames);
 
   SDL_AudioDeviceID device_ = 0;
+  std::atomic<float> gain_{1.0f};
   Speaker* speaker_ = nullptr;
   std::unique_ptr<SpeakerSynth> synth_;
   std::vector<float> mono_;  // one buffer, when the device has more than one channel
