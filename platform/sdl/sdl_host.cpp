@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/output/picture.h"
@@ -45,7 +46,7 @@ std::int64_t nextFrameStart(std::int64_t ns) {
 }  // namespace
 
 struct SdlHost::Impl {
-  Impl();
+  Impl(const Settings& settings, SettingsChanged settingsChanged);
   ~Impl();
 
   // Host::present without draining the queue by the clock, which the caller has just done.
@@ -60,6 +61,13 @@ struct SdlHost::Impl {
         .count();
   }
   std::int64_t nextBlinkChange(std::int64_t now) const;
+  // The player has changed the settings to `now` (a host key, the window moved): they hold
+  // from here on and are handed on to be kept.
+  void playerChanged(const Settings& now);
+
+  // What the player set: the run starts with it, the window and the sound follow it.
+  Settings settings;
+  SettingsChanged settingsChanged;
 
   std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -81,7 +89,8 @@ struct SdlHost::Impl {
   FrameLog frameLog;
 };
 
-SdlHost::Impl::Impl() {
+SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
+    : settings(settings), settingsChanged(std::move(settingsChanged)) {
   signals.emplace();
   installX11ErrorFilter();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -107,6 +116,7 @@ SdlHost::Impl::Impl() {
     SDL_Quit();
     throw;
   }
+  if (settings.fullscreen) window->toggleFullScreen();
   SDL_StartTextInput();
   frameLog.open(start);
 }
@@ -138,7 +148,12 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       if (keys != nullptr) {
         const HostKey hostKey = keyTranslator.keyDown(event.key, now(), *keys);
-        if (hostKey == HostKey::ToggleFullScreen) window->toggleFullScreen();
+        if (hostKey == HostKey::ToggleFullScreen) {
+          window->toggleFullScreen();
+          Settings changed = settings;
+          changed.fullscreen = window->fullScreen();
+          playerChanged(changed);
+        }
       }
       break;
     case SDL_KEYUP:
@@ -196,13 +211,21 @@ std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
   return t;
 }
 
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+void SdlHost::Impl::playerChanged(const Settings& now) {
+  if (now == settings) return;
+  settings = now;
+  if (settingsChanged) settingsChanged(settings);
+}
+
+SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
+    : impl_(std::make_unique<Impl>(settings, std::move(settingsChanged))) {}
 
 SdlHost::~SdlHost() = default;
 
-std::unique_ptr<SdlHost> openSdlHost(const char* programName) {
+std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& settings,
+                                     SettingsChanged settingsChanged) {
   try {
-    return std::make_unique<SdlHost>();
+    return std::make_unique<SdlHost>(settings, std::move(settingsChanged));
   } catch (const SdlStartError& error) {
     std::fprintf(stderr, "%s: %s\n", programName, error.what());
     return nullptr;
