@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/output/picture.h"
@@ -77,7 +78,7 @@ std::int64_t nextFrameStart(std::int64_t ns) {
 }  // namespace
 
 struct SdlHost::Impl {
-  explicit Impl(const Settings& settings);
+  Impl(const Settings& settings, SettingsChanged settingsChanged);
   ~Impl();
 
   // Host::present without draining the queue by the clock, which the caller has just done.
@@ -101,10 +102,12 @@ struct SdlHost::Impl {
   // After anything that may pause or resume: the window, the sound and the keys follow.
   void followPause();
   // The player has changed the settings to `now` (a host key, the window moved): they hold
-  // from here on.
+  // from here on and are handed on to be kept.
   void playerChanged(const Settings& now);
 
+  // What the player set: the run starts with it, the window and the sound follow it.
   Settings settings;
+  SettingsChanged settingsChanged;
   PauseState pause;
   bool shownPaused = false;
 
@@ -128,7 +131,8 @@ struct SdlHost::Impl {
   FrameLog frameLog;
 };
 
-SdlHost::Impl::Impl(const Settings& settings) : settings(settings) {
+SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
+    : settings(settings), settingsChanged(std::move(settingsChanged)) {
   signals.emplace();
   installX11ErrorFilter();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -168,6 +172,15 @@ SdlHost::Impl::Impl(const Settings& settings) : settings(settings) {
 }
 
 SdlHost::Impl::~Impl() {
+  // The window's size and place are kept once, as the program ends, rather than at every step
+  // of a drag.
+  Settings last = settings;
+  last.window = window->place();
+  try {
+    playerChanged(last);
+  } catch (...) {
+    // Ending anyway: the place is only not kept.
+  }
   audio.close();
   window.reset();
   signals.reset();  // before SDL goes: the watcher posts events
@@ -290,6 +303,7 @@ void SdlHost::Impl::playerChanged(const Settings& now) {
   if (now == settings) return;
   if (outputGain(now) != outputGain(settings)) audio.setGain(outputGain(now));
   settings = now;
+  if (settingsChanged) settingsChanged(settings);
 }
 
 void SdlHost::Impl::pumpEvents() {
@@ -329,13 +343,15 @@ std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
   return t;
 }
 
-SdlHost::SdlHost(const Settings& settings) : impl_(std::make_unique<Impl>(settings)) {}
+SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
+    : impl_(std::make_unique<Impl>(settings, std::move(settingsChanged))) {}
 
 SdlHost::~SdlHost() = default;
 
-std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& settings) {
+std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& settings,
+                                     SettingsChanged settingsChanged) {
   try {
-    return std::make_unique<SdlHost>(settings);
+    return std::make_unique<SdlHost>(settings, std::move(settingsChanged));
   } catch (const SdlStartError& error) {
     std::fprintf(stderr, "%s: %s\n", programName, error.what());
     return nullptr;

@@ -42,6 +42,7 @@ class SdlWindow {
   // Called by the host for the full-screen key: full screen on the desktop's mode, or back to
   // the window's size before it.
   void toggleFullScreen();
+  // Whether the window is in full screen now (a toggle the window system refused leaves it).
   bool fullScreen() const { return fullScreen_; }
   // Called by the host when it pauses or resumes: the title bar says so and the letterbox is
   // shaded; the picture itself stays as it is. Takes effect at once.
