@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/output/picture.h"
@@ -41,7 +42,7 @@ void writeLine(std::string_view line) {
 }  // namespace
 
 struct SdlHost::Impl {
-  Impl();
+  Impl(const Settings& settings, SettingsChanged settingsChanged);
   ~Impl();
 
   // Host::present without draining the queue by the clock, which the caller has just done.
@@ -55,6 +56,13 @@ struct SdlHost::Impl {
                                                                 start)
         .count();
   }
+  // The player has changed the settings to `now` (a host key, the window moved): they hold
+  // from here on and are handed on to be kept.
+  void playerChanged(const Settings& now);
+
+  // What the player set: the run starts with it, the window and the sound follow it.
+  Settings settings;
+  SettingsChanged settingsChanged;
 
   std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -73,7 +81,8 @@ struct SdlHost::Impl {
   FrameLog frameLog;
 };
 
-SdlHost::Impl::Impl() {
+SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
+    : settings(settings), settingsChanged(std::move(settingsChanged)) {
   signals.emplace();
   installX11ErrorFilter();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -99,6 +108,7 @@ SdlHost::Impl::Impl() {
     SDL_Quit();
     throw;
   }
+  if (settings.fullscreen) window->toggleFullScreen();
   SDL_StartTextInput();
   frameLog.open(start);
 }
@@ -130,7 +140,12 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       if (keys != nullptr) {
         const HostKey hostKey = keyTranslator.keyDown(event.key, now(), *keys);
-        if (hostKey == HostKey::ToggleFullScreen) window->toggleFullScreen();
+        if (hostKey == HostKey::ToggleFullScreen) {
+          window->toggleFullScreen();
+          Settings changed = settings;
+          changed.fullscreen = window->fullScreen();
+          playerChanged(changed);
+        }
       }
       break;
     case SDL_KEYUP:
@@ -165,13 +180,21 @@ void SdlHost::Impl::drainByClock() {
   if (speaker != nullptr) clockDrain.drainTo(*speaker, now());
 }
 
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+void SdlHost::Impl::playerChanged(const Settings& now) {
+  if (now == settings) return;
+  settings = now;
+  if (settingsChanged) settingsChanged(settings);
+}
+
+SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
+    : impl_(std::make_unique<Impl>(settings, std::move(settingsChanged))) {}
 
 SdlHost::~SdlHost() = default;
 
-std::unique_ptr<SdlHost> openSdlHost(const char* programName) {
+std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& settings,
+                                     SettingsChanged settingsChanged) {
   try {
-    return std::make_unique<SdlHost>();
+    return std::make_unique<SdlHost>(settings, std::move(settingsChanged));
   } catch (const SdlStartError& error) {
     std::fprintf(stderr, "%s: %s\n", programName, error.what());
     return nullptr;

@@ -35,6 +35,8 @@ class SdlWindow {
   // Called by the host for the full-screen key: full screen on the desktop's mode, or back to
   // the window's size before it.
   void toggleFullScreen();
+  // Whether the window is in full screen now (a toggle the window system refused leaves it).
+  bool fullScreen() const { return fullScreen_; }
 
  private:
   void draw(const Picture& picture, bool whole);

@@ -14,9 +14,6 @@ namespace platform {
 
 namespace {
 
-// How long a change of volume takes to reach its new level, so that it never clicks.
-constexpr int kGainRampFrames = 256;
-
 // The page's side of the host (platform/web/page/page.js). JavaScript, which clang-format
 // would break.
 // clang-format off
@@ -66,7 +63,6 @@ WebHost::WebHost() : startMs_(emscripten_get_now()) {
   settings_.border = (packed >> 12 & 1) != 0 ? BorderMode::Black : BorderMode::Colour;
   settings_.pauseOnFocusLoss = (packed >> 13 & 1) != 0;
   canvas_.setLook(settings_.scale, settings_.border);
-  gain_ = outputGain(settings_);
   pageShowSound(settings_.volume, settings_.muted ? 1 : 0);
   pageAttach(this);
 }
@@ -249,19 +245,10 @@ const float* WebHost::renderAudio(int frames) {
     drainByClock();
     clockDrain_.stop();
   }
-  const std::span<float> block(out, static_cast<std::size_t>(frames));
-  synth_->beginBlock(block);
-  // While paused the speaker stands still where it is, and what sounded fades out.
-  if (!paused()) speaker_->advance(frames, *synth_);
-  synth_->finishBlock();
-  const float target = outputGain(settings_);
-  for (int i = 0; i < frames; ++i) {
-    if (gain_ != target) {
-      const float step = 1.0f / kGainRampFrames;
-      gain_ = gain_ < target ? std::min(gain_ + step, target) : std::max(gain_ - step, target);
-    }
-    out[i] *= gain_;
-  }
+  // While paused the speaker stands still where it is, after what sounded has faded out.
+  synth_->setGain(outputGain(settings_));
+  synth_->setPaused(paused());
+  synth_->render(*speaker_, std::span<float>(out, static_cast<std::size_t>(frames)));
   return out;
 }
 

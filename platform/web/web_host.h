@@ -97,7 +97,6 @@ class WebHost final : public Host {
   ClockDrain clockDrain_;
   std::unique_ptr<SpeakerSynth> synth_;
   std::vector<float> audioBlock_;
-  float gain_ = 1.0f;  // what the last block ended at, ramped towards the settings' gain
 
   std::unique_ptr<Picture> testPicture_;
 };
