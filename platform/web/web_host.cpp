@@ -98,7 +98,7 @@ void WebHost::disconnect() {
 }
 
 std::int64_t WebHost::nowNs() {
-  return (paused() ? pausedSinceNs_ : realNs()) - pausedTotalNs_;
+  return pause_.programNs(realNs());
 }
 
 TimeOfDay WebHost::timeOfDay() {
@@ -173,34 +173,27 @@ void WebHost::keyUp(std::string_view code) {
 void WebHost::pauseChanged(bool wasPaused) {
   const bool now = paused();
   if (now == wasPaused) return;
-  if (now) {
-    pausedSinceNs_ = realNs();
-    keyTranslator_.releaseAll();
-  } else {
-    pausedTotalNs_ += realNs() - pausedSinceNs_;
-  }
+  if (now) keyTranslator_.releaseAll();
   pageShowPaused(now ? 1 : 0);
   pageWake();
 }
 
 void WebHost::setHidden(bool hidden) {
   const bool was = paused();
-  hidden_ = hidden;
+  pause_.set(PauseState::Reason::Minimised, hidden, realNs());
   pauseChanged(was);
 }
 
 void WebHost::setFocused(bool focused) {
   const bool was = paused();
-  focused_ = focused;
   if (!focused) keyTranslator_.releaseAll();
+  pause_.set(PauseState::Reason::FocusLost, !focused && settings_.pauseOnFocusLoss, realNs());
   pauseChanged(was);
 }
 
 void WebHost::togglePause() {
   const bool was = paused();
-  userPaused_ = !userPaused_;
-  // Resuming by the player's own act also ends a pause for the focus (the act gave it back).
-  if (!userPaused_) focused_ = true;
+  pause_.togglePlayer(realNs());
   pauseChanged(was);
 }
 

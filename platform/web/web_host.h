@@ -13,6 +13,7 @@
 #include "platform/output/speaker_synth.h"
 #include "platform/sound/clock_drain.h"
 #include "platform/system/host.h"
+#include "platform/system/pause_state.h"
 #include "platform/system/settings.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_keys.h"
@@ -70,9 +71,8 @@ class WebHost final : public Host {
 
  private:
   std::int64_t realNs() const;
-  bool paused() const {
-    return userPaused_ || hidden_ || (!focused_ && settings_.pauseOnFocusLoss);
-  }
+  bool paused() const { return pause_.paused(); }
+  // After anything that may pause or resume: the page and the keys follow.
   void pauseChanged(bool wasPaused);
   void settingsChanged();
   void drainByClock();
@@ -87,11 +87,7 @@ class WebHost final : public Host {
   double startMs_ = 0;
   // Time stops for the program while paused: nowNs() is the page's clock less the time spent
   // paused, and stands still during a pause.
-  std::int64_t pausedTotalNs_ = 0;
-  std::int64_t pausedSinceNs_ = 0;
-  bool userPaused_ = false;
-  bool hidden_ = false;
-  bool focused_ = true;
+  PauseState pause_;
 
   // Until the audio callback first runs, the queue drains by the clock at the audio's rate.
   ClockDrain clockDrain_;
