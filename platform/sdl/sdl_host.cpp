@@ -23,6 +23,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/signal_watcher.h"
 #include "platform/sdl/x11_error_filter.h"
+#include "platform/sound/clock_drain.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/fatal_error.h"
 #include "platform/system/pause_state.h"
@@ -70,11 +71,6 @@ bool noDisplay() {
          std::strcmp(driver, "dummy") == 0;
 }
 
-// Time of the first frame boundary (at 60 frames a second) after `ns`.
-std::int64_t nextFrameStart(std::int64_t ns) {
-  return frameStartNs(framesElapsed(ns) + 1);
-}
-
 }  // namespace
 
 struct SdlHost::Impl {
@@ -94,7 +90,6 @@ struct SdlHost::Impl {
         .count();
   }
   std::int64_t now() const { return pause.programNs(realNow()); }
-  std::int64_t nextBlinkChange(std::int64_t now) const;
   void keyDown(const SDL_KeyboardEvent& event);
   void windowEvent(const SDL_WindowEvent& event);
   // A host key the player pressed.
@@ -124,10 +119,7 @@ struct SdlHost::Impl {
   bool audioSubsystem = false;
   std::string audioProblem;
   SdlAudio audio;
-  bool drainingByClock = false;
-  std::int64_t drainBaseNs = 0;
-  std::int64_t drainedFrames = 0;
-  bool idleAtLastDrain = true;
+  ClockDrain clockDrain;
 
   FrameLog frameLog;
 };
@@ -316,34 +308,11 @@ void SdlHost::Impl::pumpEvents() {
 }
 
 void SdlHost::Impl::startDrainingByClock() {
-  drainingByClock = true;
-  drainBaseNs = now();
-  drainedFrames = 0;
-  idleAtLastDrain = true;
+  clockDrain.start(now());
 }
 
 void SdlHost::Impl::drainByClock() {
-  if (!drainingByClock || speaker == nullptr) return;
-  const std::int64_t elapsed = now() - drainBaseNs;
-  const std::int64_t rate = speaker->frameRate();
-  const std::int64_t target = framesElapsed(elapsed, rate);
-  // Nothing sounded since the last drain: what was queued meanwhile starts now, as it would at
-  // the next buffer of a device, not back at the last drain.
-  speaker->drain(idleAtLastDrain ? 0 : std::max<std::int64_t>(target - drainedFrames, 0));
-  drainedFrames = target;
-  idleAtLastDrain = speaker->idle();
-}
-
-std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
-  // Only the text mode blinks (the cursor, and colours 16..31).
-  if (screen == nullptr || screen->mode() != ScreenMode::Text) return INT64_MAX;
-  const BlinkPhase phase = blinkPhaseAt(at);
-  std::int64_t t = at;
-  for (int frame = 0; frame < 32; ++frame) {
-    t = nextFrameStart(t);
-    if (blinkPhaseAt(t) != phase) break;
-  }
-  return t;
+  if (speaker != nullptr) clockDrain.drainTo(*speaker, now());
 }
 
 SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
@@ -380,7 +349,7 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
 void SdlHost::disconnect() {
   Impl& s = *impl_;
   s.audio.close();
-  s.drainingByClock = false;
+  s.clockDrain.stop();
   s.keys = nullptr;
   s.speaker = nullptr;
   s.screen = nullptr;
@@ -434,7 +403,8 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     now = s.now();
     if (now >= deadlineNs) break;
     const std::int64_t wakeAt =
-        std::min({deadlineNs, s.nextBlinkChange(now), s.keyTranslator.nextRepeatNs()});
+        std::min({deadlineNs, s.screen != nullptr ? nextBlinkChangeNs(*s.screen, now) : INT64_MAX,
+                  s.keyTranslator.nextRepeatNs()});
     const std::int64_t left = wakeAt - now;
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short
