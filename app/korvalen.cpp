@@ -1,9 +1,11 @@
 // korvalen: the game in its window.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "core/game_state.h"
 #include "platform/desktop/command_line.h"
@@ -12,8 +14,12 @@
 #include "platform/system/run_settings.h"
 #include "platform/system/services.h"
 #include "screens/program.h"
+#include "tools/headless/emblem_icon.h"
 
 namespace {
+
+// The window's icon, as large as window systems commonly show one.
+constexpr int kWindowIconSize = 64;
 
 void warn(std::string_view line) {
   std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -47,10 +53,15 @@ int main(int argc, char** argv) {
   platform::RunSettings settings(file.load(), line.overrides,
                                  [&file](const platform::Settings& kept) { file.save(kept); });
 
+  // Drawn now by the game's own title code rather than stored: a millisecond, and the icon is
+  // always the emblem the game draws. Before the window, so that the memory it takes goes back
+  // at once.
+  const std::vector<std::uint8_t> icon = tools::emblemIconPixels(kWindowIconSize);
   const std::unique_ptr<platform::SdlHost> host = platform::openSdlHost(
       "korvalen", settings.current(),
       [&settings](const platform::Settings& now) { settings.playerChanged(now); });
   if (host == nullptr) return 2;
+  host->setWindowIcon(icon, kWindowIconSize);
   // The services end (and let go of the host's window, sound and keys) before the host does.
   platform::Services io(*host);
   core::GameState game{};
