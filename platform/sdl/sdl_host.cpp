@@ -94,8 +94,9 @@ struct SdlHost::Impl {
   void windowEvent(const SDL_WindowEvent& event);
   // A host key the player pressed.
   void hostKey(HostKey key);
-  // After anything that may pause or resume: the window, the sound and the keys follow.
-  void followPause();
+  // After anything that may have paused or resumed at real time `atNs`: the window, the sound
+  // and the keys follow.
+  void followPause(std::int64_t atNs);
   // The player has changed the settings to `now` (a host key, the window moved): they hold
   // from here on and are handed on to be kept.
   void playerChanged(const Settings& now);
@@ -243,7 +244,7 @@ void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
       window->needsWholePicture();
       break;
   }
-  followPause();
+  followPause(at);
 }
 
 void SdlHost::Impl::keyDown(const SDL_KeyboardEvent& event) {
@@ -261,10 +262,12 @@ void SdlHost::Impl::hostKey(HostKey key) {
       window->toggleFullScreen();
       changed.fullscreen = window->fullScreen();
       break;
-    case HostKey::TogglePause:
-      pause.togglePlayer(realNow());
-      followPause();
+    case HostKey::TogglePause: {
+      const std::int64_t at = realNow();
+      pause.togglePlayer(at);
+      followPause(at);
       return;
+    }
     case HostKey::ToggleMute:
       changed.muted = !changed.muted;
       break;
@@ -280,7 +283,7 @@ void SdlHost::Impl::hostKey(HostKey key) {
   playerChanged(changed);
 }
 
-void SdlHost::Impl::followPause() {
+void SdlHost::Impl::followPause(std::int64_t atNs) {
   const bool paused = pause.paused();
   if (paused == shownPaused) return;
   shownPaused = paused;
@@ -288,7 +291,7 @@ void SdlHost::Impl::followPause() {
   audio.setPaused(paused);
   // Keys held into the pause neither repeat through it nor after it.
   keyTranslator.focusLost();
-  frameLog.pause(paused, now());
+  frameLog.pause(paused, pause.programNs(atNs));
 }
 
 void SdlHost::Impl::playerChanged(const Settings& now) {
