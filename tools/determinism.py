@@ -22,21 +22,18 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-CONFIGURATIONS = [("gcc", "g++", "O0"), ("gcc", "g++", "O2"), ("clang", "clang++", "O0"),
-                  ("clang", "clang++", "O2")]
+# Presets of CMakePresets.json, each built in build/<preset>.
+PRESETS = ["det-gcc-O0", "det-gcc-O2", "det-clang-O0", "det-clang-O2"]
 RUNS_IN_A_ROW = 5
 CHECKPOINT_ITERATIONS = 100
 
 
 def build_runners():
     runners = []
-    for name, compiler, level in CONFIGURATIONS:
-        build = os.path.join(ROOT, "build", "det-%s-%s" % (name, level))
-        subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja",
-                        "-DCMAKE_CXX_COMPILER=" + compiler, "-DCMAKE_BUILD_TYPE=None",
-                        "-DCMAKE_CXX_FLAGS=-" + level, "-DKORVALEN_BUILD_TESTS=OFF",
-                        "-DKORVALEN_BUILD_BENCHMARKS=OFF", "-DKORVALEN_BUILD_SDL=OFF"],
-                       check=True, stdout=subprocess.DEVNULL)
+    for preset in PRESETS:
+        build = os.path.join(ROOT, "build", preset)
+        subprocess.run(["cmake", "--preset", preset], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", build, "--target", "korvalen-headless"], check=True,
                        stdout=subprocess.DEVNULL)
         runners.append(os.path.join(build, "korvalen-headless"))
