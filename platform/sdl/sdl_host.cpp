@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/output/picture.h"
@@ -20,8 +23,10 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/signal_watcher.h"
 #include "platform/sdl/x11_error_filter.h"
+#include "platform/sound/clock_drain.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/fatal_error.h"
+#include "platform/system/pause_state.h"
 
 namespace platform {
 
@@ -32,20 +37,44 @@ namespace {
 constexpr std::int64_t kPreciseSleepNs = 2 * kNsPerMillisecond;
 // The speaker's rate when no device plays it and the wall clock drains the queue.
 constexpr int kClockFrameRate = 48000;
+// The desktop entry's id: the window's class (X11) and app id (Wayland), so that docks and task
+// switchers tie the window to its launcher and icon.
+constexpr const char* kAppId = "org.korvalen.Korvalen";
 
 void writeLine(std::string_view line) {
   std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-// Time of the first frame boundary (at 60 frames a second) after `ns`.
-std::int64_t nextFrameStart(std::int64_t ns) {
-  return frameStartNs(framesElapsed(ns) + 1);
+// Whether the user named SDL's video driver; if not, SDL is left to find the display.
+bool videoDriverAsked() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && *asked != '\0';
+}
+
+// Without a Wayland display named and without the runtime directory its socket lives in, no
+// compositor can be reached: the Wayland driver is not tried, as its library would only print
+// an error of its own on the way.
+void skipUnreachableWayland() {
+  if (videoDriverAsked() || SDL_getenv("WAYLAND_DISPLAY") != nullptr ||
+      SDL_getenv("XDG_RUNTIME_DIR") != nullptr) {
+    return;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+}
+
+// Whether SDL found no display, or fell back to a video driver that shows nothing, without the
+// user asking for one by name.
+bool noDisplay() {
+  if (videoDriverAsked()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "dummy") == 0;
 }
 
 }  // namespace
 
 struct SdlHost::Impl {
-  Impl();
+  Impl(const Settings& settings, SettingsChanged settingsChanged);
   ~Impl();
 
   // Host::present without draining the queue by the clock, which the caller has just done.
@@ -54,12 +83,29 @@ struct SdlHost::Impl {
   void pumpEvents();
   void startDrainingByClock();
   void drainByClock();
-  std::int64_t now() const {
+  // Real time since the start, and the program's time: the same less every pause.
+  std::int64_t realNow() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                 start)
         .count();
   }
-  std::int64_t nextBlinkChange(std::int64_t now) const;
+  std::int64_t now() const { return pause.programNs(realNow()); }
+  void keyDown(const SDL_KeyboardEvent& event);
+  void windowEvent(const SDL_WindowEvent& event);
+  // A host key the player pressed.
+  void hostKey(HostKey key);
+  // After anything that may have paused or resumed at real time `atNs`: the window, the sound
+  // and the keys follow.
+  void followPause(std::int64_t atNs);
+  // The player has changed the settings to `now` (a host key, the window moved): they hold
+  // from here on and are handed on to be kept.
+  void playerChanged(const Settings& now);
+
+  // What the player set: the run starts with it, the window and the sound follow it.
+  Settings settings;
+  SettingsChanged settingsChanged;
+  PauseState pause;
+  bool shownPaused = false;
 
   std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -73,28 +119,35 @@ struct SdlHost::Impl {
   bool audioSubsystem = false;
   std::string audioProblem;
   SdlAudio audio;
-  bool drainingByClock = false;
-  std::int64_t drainBaseNs = 0;
-  std::int64_t drainedFrames = 0;
-  bool idleAtLastDrain = true;
+  ClockDrain clockDrain;
 
   FrameLog frameLog;
 };
 
-SdlHost::Impl::Impl() {
+SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
+    : settings(settings), settingsChanged(std::move(settingsChanged)) {
   signals.emplace();
   installX11ErrorFilter();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "KORVALEN");
+  // Read by SDL's video drivers as they start; a class the user set is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The destructor does not run when the constructor throws: what SDL opened is closed here
   // (SDL_Quit is safe after a failed SDL_Init too), the window closes itself, and the signal
   // watcher ends as a member.
+  skipUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    const std::string error = SDL_GetError();
+    const std::string error = noDisplay() ? "no display" : SDL_GetError();
     SDL_Quit();
     throw SdlStartError("cannot open a window: " + error);
+  }
+  if (noDisplay()) {
+    SDL_Quit();
+    throw SdlStartError("cannot open a window: no display");
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     audioSubsystem = true;
@@ -102,7 +155,7 @@ SdlHost::Impl::Impl() {
     audioProblem = SDL_GetError();
   }
   try {
-    window.emplace();
+    window.emplace(settings);
   } catch (const SdlStartError&) {
     SDL_Quit();
     throw;
@@ -112,6 +165,15 @@ SdlHost::Impl::Impl() {
 }
 
 SdlHost::Impl::~Impl() {
+  // The window's size and place are kept once, as the program ends, rather than at every step
+  // of a drag.
+  Settings last = settings;
+  last.window = window->place();
+  try {
+    playerChanged(last);
+  } catch (...) {
+    // Ending anyway: the place is only not kept.
+  }
   audio.close();
   window.reset();
   signals.reset();  // before SDL goes: the watcher posts events
@@ -123,29 +185,20 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
     case SDL_QUIT:
       throw ProgramExit{0};
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          throw ProgramExit{0};
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          keyTranslator.focusLost();
-          break;
-        default:
-          // Exposed, resized, shown, restored, ...: the window needs its picture again.
-          window->needsWholePicture();
-          break;
-      }
+      windowEvent(event.window);
       break;
     case SDL_KEYDOWN:
-      if (keys != nullptr) {
-        const HostKey hostKey = keyTranslator.keyDown(event.key, now(), *keys);
-        if (hostKey == HostKey::ToggleFullScreen) window->toggleFullScreen();
-      }
+      keyDown(event.key);
       break;
     case SDL_KEYUP:
       keyTranslator.keyUp(event.key);
       break;
     case SDL_TEXTINPUT:
-      if (keys != nullptr) keyTranslator.textInput(event.text.text, *keys);
+      if (pause.paused()) {
+        keyTranslator.textInputWhilePaused();
+      } else if (keys != nullptr) {
+        keyTranslator.textInput(event.text.text, *keys);
+      }
       break;
     case SDL_AUDIODEVICEREMOVED:
       if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {
@@ -159,6 +212,95 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
   }
 }
 
+void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
+  const std::int64_t at = realNow();
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      throw ProgramExit{0};
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      keyTranslator.focusLost();
+      if (settings.pauseOnFocusLoss) pause.set(PauseState::Reason::FocusLost, true, at);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pause.set(PauseState::Reason::FocusLost, false, at);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      pause.set(PauseState::Reason::Minimised, true, at);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      pause.set(PauseState::Reason::Minimised, false, at);
+      window->needsWholePicture();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window->noteWindowedPlace();
+      window->needsWholePicture();
+      break;
+    default:
+      // Exposed, resized, ...: the window needs its picture again.
+      window->needsWholePicture();
+      break;
+  }
+  followPause(at);
+}
+
+void SdlHost::Impl::keyDown(const SDL_KeyboardEvent& event) {
+  if (keys == nullptr) return;
+  hostKey(pause.paused() ? keyTranslator.keyDownWhilePaused(event)
+                         : keyTranslator.keyDown(event, now(), *keys));
+}
+
+void SdlHost::Impl::hostKey(HostKey key) {
+  Settings changed = settings;
+  switch (key) {
+    case HostKey::None:
+      return;
+    case HostKey::ToggleFullScreen:
+      window->toggleFullScreen();
+      changed.fullscreen = window->fullScreen();
+      break;
+    case HostKey::TogglePause: {
+      const std::int64_t at = realNow();
+      pause.togglePlayer(at);
+      followPause(at);
+      return;
+    }
+    case HostKey::ToggleMute:
+      changed.muted = !changed.muted;
+      break;
+    case HostKey::VolumeDown:
+    case HostKey::VolumeUp:
+      // A volume key is heard: it ends a mute too.
+      changed.volume = steppedVolume(changed.volume, key == HostKey::VolumeUp ? 1 : -1);
+      changed.muted = false;
+      break;
+    case HostKey::Quit:
+      throw ProgramExit{0};
+  }
+  playerChanged(changed);
+}
+
+void SdlHost::Impl::followPause(std::int64_t atNs) {
+  const bool paused = pause.paused();
+  if (paused == shownPaused) return;
+  shownPaused = paused;
+  window->setPaused(paused);
+  audio.setPaused(paused);
+  // Keys held into the pause neither repeat through it nor after it.
+  keyTranslator.focusLost();
+  frameLog.pause(paused, pause.programNs(atNs));
+}
+
+void SdlHost::Impl::playerChanged(const Settings& now) {
+  if (now == settings) return;
+  if (outputGain(now) != outputGain(settings)) audio.setGain(outputGain(now));
+  settings = now;
+  if (settingsChanged) settingsChanged(settings);
+}
+
 void SdlHost::Impl::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
@@ -166,43 +308,22 @@ void SdlHost::Impl::pumpEvents() {
 }
 
 void SdlHost::Impl::startDrainingByClock() {
-  drainingByClock = true;
-  drainBaseNs = now();
-  drainedFrames = 0;
-  idleAtLastDrain = true;
+  clockDrain.start(now());
 }
 
 void SdlHost::Impl::drainByClock() {
-  if (!drainingByClock || speaker == nullptr) return;
-  const std::int64_t elapsed = now() - drainBaseNs;
-  const std::int64_t rate = speaker->frameRate();
-  const std::int64_t target = framesElapsed(elapsed, rate);
-  // Nothing sounded since the last drain: what was queued meanwhile starts now, as it would at
-  // the next buffer of a device, not back at the last drain.
-  speaker->drain(idleAtLastDrain ? 0 : std::max<std::int64_t>(target - drainedFrames, 0));
-  drainedFrames = target;
-  idleAtLastDrain = speaker->idle();
+  if (speaker != nullptr) clockDrain.drainTo(*speaker, now());
 }
 
-std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
-  // Only the text mode blinks (the cursor, and colours 16..31).
-  if (screen == nullptr || screen->mode() != ScreenMode::Text) return INT64_MAX;
-  const BlinkPhase phase = blinkPhaseAt(at);
-  std::int64_t t = at;
-  for (int frame = 0; frame < 32; ++frame) {
-    t = nextFrameStart(t);
-    if (blinkPhaseAt(t) != phase) break;
-  }
-  return t;
-}
-
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
+    : impl_(std::make_unique<Impl>(settings, std::move(settingsChanged))) {}
 
 SdlHost::~SdlHost() = default;
 
-std::unique_ptr<SdlHost> openSdlHost(const char* programName) {
+std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& settings,
+                                     SettingsChanged settingsChanged) {
   try {
-    return std::make_unique<SdlHost>();
+    return std::make_unique<SdlHost>(settings, std::move(settingsChanged));
   } catch (const SdlStartError& error) {
     std::fprintf(stderr, "%s: %s\n", programName, error.what());
     return nullptr;
@@ -216,6 +337,7 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
   s.screen = &screen;
   std::string problem = s.audioProblem;
   if (s.audioSubsystem && s.audio.open(speaker, problem)) {
+    s.audio.setGain(outputGain(s.settings));
     s.frameLog.audio(s.audio.frameRate(), s.audio.bufferFrames());
     return;
   }
@@ -227,7 +349,7 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
 void SdlHost::disconnect() {
   Impl& s = *impl_;
   s.audio.close();
-  s.drainingByClock = false;
+  s.clockDrain.stop();
   s.keys = nullptr;
   s.speaker = nullptr;
   s.screen = nullptr;
@@ -264,6 +386,15 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
   std::int64_t now = 0;
   for (;;) {
     s.pumpEvents();
+    if (s.pause.paused()) {
+      // The program stands still here: its clock has stopped, so no deadline comes; only
+      // the window's events (a host key, the window back, the close button) or a signal,
+      // which the watcher posts as one, wake it.
+      s.present();
+      SDL_Event event;
+      if (SDL_WaitEvent(&event) != 0) s.handle(event);
+      continue;
+    }
     now = s.now();
     if (s.keys != nullptr) s.keyTranslator.repeatDue(now, *s.keys);
     s.drainByClock();
@@ -272,7 +403,8 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     now = s.now();
     if (now >= deadlineNs) break;
     const std::int64_t wakeAt =
-        std::min({deadlineNs, s.nextBlinkChange(now), s.keyTranslator.nextRepeatNs()});
+        std::min({deadlineNs, s.screen != nullptr ? nextBlinkChangeNs(*s.screen, now) : INT64_MAX,
+                  s.keyTranslator.nextRepeatNs()});
     const std::int64_t left = wakeAt - now;
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short
@@ -282,7 +414,7 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) s.handle(event);
     } else if (left > 0) {
-      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(wakeAt));
+      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(s.pause.realNsAt(wakeAt)));
     }
   }
   if (deadlineNs != kNoDeadline) s.frameLog.wait(deadlineNs, now);
@@ -291,6 +423,10 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
 
 void SdlHost::atMainLoopHead() {
   impl_->frameLog.iteration(impl_->now());
+}
+
+void SdlHost::setWindowIcon(std::span<const std::uint8_t> rgba, int size) {
+  impl_->window->setIcon(rgba, size);
 }
 
 void SdlHost::writeErrorLine(std::string_view line) {
