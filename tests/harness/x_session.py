@@ -168,6 +168,17 @@ class Xvfb:
         finally:
             x11.XCloseDisplay(display)
 
+    def focus_nothing(self):
+        """The keyboard focus taken from every window, as when the player turns to another."""
+        x11, display = self._x11()
+        try:
+            x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                           ctypes.c_ulong]
+            x11.XSetInputFocus(display, 0, 0, 0)  # None, RevertToNone, CurrentTime
+            x11.XSync(display, 0)
+        finally:
+            x11.XCloseDisplay(display)
+
     def destroy_window(self, window):
         """The window destroyed by another client, without asking it first (a force close)."""
         x11, display = self._x11()
