@@ -150,14 +150,12 @@ class Xvfb:
 
     def focus_nothing(self):
         """The keyboard focus taken from every window, as when the player turns to another."""
-        x11, display = self._x11()
+        x11 = self._x11()
         try:
-            x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                           ctypes.c_ulong]
-            x11.XSetInputFocus(display, 0, 0, 0)  # None, RevertToNone, CurrentTime
-            x11.XSync(display, 0)
+            x11.set_input_focus(X.NONE, X.RevertToNone, X.CurrentTime)
+            x11.sync()
         finally:
-            x11.XCloseDisplay(display)
+            x11.close()
 
     def destroy_window(self, window):
         """The window destroyed by another client, without asking it first (a force close)."""
