@@ -32,7 +32,7 @@ import tomllib
 sys.dont_write_bytecode = True
 
 from harness import sound_analysis
-from harness.game_states import Model, Session, fill_number_line, looks_like_title, reach
+from harness.game_states import Model, Session, fill_number_line, reach, sanitizer_env
 from harness.model_pictures import pixel
 from harness.x_session import Game, TestFailure, check, private_display, run_check, wait_for
 
@@ -62,7 +62,7 @@ def xprop(game, name):
 def close_window(game):
     game.xvfb.send_delete_window(game.window)
     status, _ = game.wait_exit(10)
-    check(status == 0, f"exit status {status} after closing the window")
+    check(status == 0, f"exit status {status} after closing the window: {game.stderr()[-2000:]}")
 
 
 def menu_untouched(session, model, what):
@@ -374,7 +374,7 @@ def scenario_scale_border(korvalen, headless, xvfb):
 
 def scenario_desktop(korvalen, headless, xvfb):
     config = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"korvalen-desktop-{os.getpid()}")
-    env = {"XDG_CONFIG_HOME": config}
+    env = {"XDG_CONFIG_HOME": config, **sanitizer_env()}
     try:
         game = Game(korvalen, xvfb, extra_env=env)
         try:
