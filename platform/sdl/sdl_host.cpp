@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/signal_watcher.h"
+#include "platform/sdl/stderr_hush.h"
 #include "platform/sdl/x11_error_filter.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/fatal_error.h"
@@ -96,7 +97,7 @@ SdlHost::Impl::Impl() {
     SDL_Quit();
     throw SdlStartError("cannot open a window: " + error);
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (StderrHush hush; SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     audioSubsystem = true;
   } else {
     audioProblem = SDL_GetError();
@@ -220,6 +221,12 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
     return;
   }
   writeLine("sound is off (" + problem + ")");
+  // Nothing more is asked of SDL's audio: its device watch (ALSA's wakes ten times a second)
+  // stops.
+  if (s.audioSubsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.audioSubsystem = false;
+  }
   speaker.setFrameRate(kClockFrameRate);
   s.startDrainingByClock();
 }

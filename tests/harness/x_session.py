@@ -188,7 +188,8 @@ def private_display():
 
 
 class Game:
-    """korvalen running on `xvfb`, its sound recorded by SDL's disk audio driver."""
+    """korvalen running on `xvfb`, its sound recorded by SDL's disk audio driver (or played by
+    `audio_driver`; None for SDL's own choice)."""
 
     def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None):
         self.xvfb = xvfb
@@ -196,7 +197,10 @@ class Game:
         self.audio_file = os.path.join(self.tmp.name, "audio.f32")
         self.stderr_path = os.path.join(self.tmp.name, "stderr.txt")
         env = xvfb.env()
-        env["SDL_AUDIODRIVER"] = audio_driver
+        if audio_driver is None:
+            env.pop("SDL_AUDIODRIVER", None)  # SDL's own order of drivers
+        else:
+            env["SDL_AUDIODRIVER"] = audio_driver
         env["SDL_DISKAUDIOFILE"] = self.audio_file
         env.update(extra_env or {})
         self.stderr_file = open(self.stderr_path, "w")
