@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/output/picture.h"
@@ -23,6 +26,7 @@
 #include "platform/sdl/x11_error_filter.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/fatal_error.h"
+#include "platform/system/pause_state.h"
 
 namespace platform {
 
@@ -33,9 +37,38 @@ namespace {
 constexpr std::int64_t kPreciseSleepNs = 2 * kNsPerMillisecond;
 // The speaker's rate when no device plays it and the wall clock drains the queue.
 constexpr int kClockFrameRate = 48000;
+// The desktop entry's id: the window's class (X11) and app id (Wayland), so that docks and task
+// switchers tie the window to its launcher and icon.
+constexpr const char* kAppId = "org.korvalen.Korvalen";
 
 void writeLine(std::string_view line) {
   std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+// Whether the user named SDL's video driver; if not, SDL is left to find the display.
+bool videoDriverAsked() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && *asked != '\0';
+}
+
+// Without a Wayland display named and without the runtime directory its socket lives in, no
+// compositor can be reached: the Wayland driver is not tried, as its library would only print
+// an error of its own on the way.
+void skipUnreachableWayland() {
+  if (videoDriverAsked() || SDL_getenv("WAYLAND_DISPLAY") != nullptr ||
+      SDL_getenv("XDG_RUNTIME_DIR") != nullptr) {
+    return;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+}
+
+// Whether SDL found no display, or fell back to a video driver that shows nothing, without the
+// user asking for one by name.
+bool noDisplay() {
+  if (videoDriverAsked()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "dummy") == 0;
 }
 
 // Time of the first frame boundary (at 60 frames a second) after `ns`.
@@ -46,7 +79,7 @@ std::int64_t nextFrameStart(std::int64_t ns) {
 }  // namespace
 
 struct SdlHost::Impl {
-  Impl();
+  Impl(const Settings& settings, SettingsChanged settingsChanged);
   ~Impl();
 
   // Host::present without draining the queue by the clock, which the caller has just done.
@@ -55,12 +88,34 @@ struct SdlHost::Impl {
   void pumpEvents();
   void startDrainingByClock();
   void drainByClock();
-  std::int64_t now() const {
+  // The audio device rests while nothing sounds and wakes when the speaker has a tone.
+  void followSpeaker();
+  // While the device still plays out the end of a sound, a wait wakes this long after the
+  // speaker runs dry to let it rest (real time, ms); -1 when there is nothing to wait for.
+  int restCheckMs() const;
+  // Real time since the start, and the program's time: the same less every pause.
+  std::int64_t realNow() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                 start)
         .count();
   }
+  std::int64_t now() const { return pause.programNs(realNow()); }
   std::int64_t nextBlinkChange(std::int64_t now) const;
+  void keyDown(const SDL_KeyboardEvent& event);
+  void windowEvent(const SDL_WindowEvent& event);
+  // A host key the player pressed.
+  void hostKey(HostKey key);
+  // After anything that may pause or resume: the window, the sound and the keys follow.
+  void followPause();
+  // The player has changed the settings to `now` (a host key, the window moved): they hold
+  // from here on and are handed on to be kept.
+  void playerChanged(const Settings& now);
+
+  // What the player set: the run starts with it, the window and the sound follow it.
+  Settings settings;
+  SettingsChanged settingsChanged;
+  PauseState pause;
+  bool shownPaused = false;
 
   std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -79,23 +134,35 @@ struct SdlHost::Impl {
   std::int64_t drainedFrames = 0;
   bool idleAtLastDrain = true;
 
+  bool audioResting = false;
+
   FrameLog frameLog;
 };
 
-SdlHost::Impl::Impl() {
+SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
+    : settings(settings), settingsChanged(std::move(settingsChanged)) {
   signals.emplace();
   installX11ErrorFilter();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "KORVALEN");
+  // Read by SDL's video drivers as they start; a class the user set is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The destructor does not run when the constructor throws: what SDL opened is closed here
   // (SDL_Quit is safe after a failed SDL_Init too), the window closes itself, and the signal
   // watcher ends as a member.
+  skipUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    const std::string error = SDL_GetError();
+    const std::string error = noDisplay() ? "no display" : SDL_GetError();
     SDL_Quit();
     throw SdlStartError("cannot open a window: " + error);
+  }
+  if (noDisplay()) {
+    SDL_Quit();
+    throw SdlStartError("cannot open a window: no display");
   }
   if (StderrHush hush; SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     audioSubsystem = true;
@@ -103,7 +170,7 @@ SdlHost::Impl::Impl() {
     audioProblem = SDL_GetError();
   }
   try {
-    window.emplace();
+    window.emplace(settings);
   } catch (const SdlStartError&) {
     SDL_Quit();
     throw;
@@ -113,6 +180,15 @@ SdlHost::Impl::Impl() {
 }
 
 SdlHost::Impl::~Impl() {
+  // The window's size and place are kept once, as the program ends, rather than at every step
+  // of a drag.
+  Settings last = settings;
+  last.window = window->place();
+  try {
+    playerChanged(last);
+  } catch (...) {
+    // Ending anyway: the place is only not kept.
+  }
   audio.close();
   window.reset();
   signals.reset();  // before SDL goes: the watcher posts events
@@ -124,29 +200,20 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
     case SDL_QUIT:
       throw ProgramExit{0};
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          throw ProgramExit{0};
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          keyTranslator.focusLost();
-          break;
-        default:
-          // Exposed, resized, shown, restored, ...: the window needs its picture again.
-          window->needsWholePicture();
-          break;
-      }
+      windowEvent(event.window);
       break;
     case SDL_KEYDOWN:
-      if (keys != nullptr) {
-        const HostKey hostKey = keyTranslator.keyDown(event.key, now(), *keys);
-        if (hostKey == HostKey::ToggleFullScreen) window->toggleFullScreen();
-      }
+      keyDown(event.key);
       break;
     case SDL_KEYUP:
       keyTranslator.keyUp(event.key);
       break;
     case SDL_TEXTINPUT:
-      if (keys != nullptr) keyTranslator.textInput(event.text.text, *keys);
+      if (pause.paused()) {
+        keyTranslator.textInputWhilePaused();
+      } else if (keys != nullptr) {
+        keyTranslator.textInput(event.text.text, *keys);
+      }
       break;
     case SDL_AUDIODEVICEREMOVED:
       if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {
@@ -158,6 +225,93 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
+  const std::int64_t at = realNow();
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      throw ProgramExit{0};
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      keyTranslator.focusLost();
+      if (settings.pauseOnFocusLoss) pause.set(PauseState::Reason::FocusLost, true, at);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pause.set(PauseState::Reason::FocusLost, false, at);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      pause.set(PauseState::Reason::Minimised, true, at);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      pause.set(PauseState::Reason::Minimised, false, at);
+      window->needsWholePicture();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window->noteWindowedPlace();
+      window->needsWholePicture();
+      break;
+    default:
+      // Exposed, resized, ...: the window needs its picture again.
+      window->needsWholePicture();
+      break;
+  }
+  followPause();
+}
+
+void SdlHost::Impl::keyDown(const SDL_KeyboardEvent& event) {
+  if (keys == nullptr) return;
+  hostKey(pause.paused() ? keyTranslator.keyDownWhilePaused(event)
+                         : keyTranslator.keyDown(event, now(), *keys));
+}
+
+void SdlHost::Impl::hostKey(HostKey key) {
+  Settings changed = settings;
+  switch (key) {
+    case HostKey::None:
+      return;
+    case HostKey::ToggleFullScreen:
+      window->toggleFullScreen();
+      changed.fullscreen = window->fullScreen();
+      break;
+    case HostKey::TogglePause:
+      pause.togglePlayer(realNow());
+      followPause();
+      return;
+    case HostKey::ToggleMute:
+      changed.muted = !changed.muted;
+      break;
+    case HostKey::VolumeDown:
+    case HostKey::VolumeUp:
+      // A volume key is heard: it ends a mute too.
+      changed.volume = steppedVolume(changed.volume, key == HostKey::VolumeUp ? 1 : -1);
+      changed.muted = false;
+      break;
+    case HostKey::Quit:
+      throw ProgramExit{0};
+  }
+  playerChanged(changed);
+}
+
+void SdlHost::Impl::followPause() {
+  const bool paused = pause.paused();
+  if (paused == shownPaused) return;
+  shownPaused = paused;
+  window->setPaused(paused);
+  audio.setPaused(paused);
+  // Keys held into the pause neither repeat through it nor after it.
+  keyTranslator.focusLost();
+  frameLog.pause(paused, now());
+}
+
+void SdlHost::Impl::playerChanged(const Settings& now) {
+  if (now == settings) return;
+  if (outputGain(now) != outputGain(settings)) audio.setGain(outputGain(now));
+  settings = now;
+  if (settingsChanged) settingsChanged(settings);
 }
 
 void SdlHost::Impl::pumpEvents() {
@@ -197,17 +351,36 @@ std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
   return t;
 }
 
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
+    : impl_(std::make_unique<Impl>(settings, std::move(settingsChanged))) {}
 
 SdlHost::~SdlHost() = default;
 
-std::unique_ptr<SdlHost> openSdlHost(const char* programName) {
+std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& settings,
+                                     SettingsChanged settingsChanged) {
   try {
-    return std::make_unique<SdlHost>();
+    return std::make_unique<SdlHost>(settings, std::move(settingsChanged));
   } catch (const SdlStartError& error) {
     std::fprintf(stderr, "%s: %s\n", programName, error.what());
     return nullptr;
   }
+}
+
+void SdlHost::Impl::followSpeaker() {
+  audio.followSpeaker();
+  if (audio.resting() == audioResting) return;
+  audioResting = audio.resting();
+  frameLog.audioRest(audioResting, now());
+}
+
+int SdlHost::Impl::restCheckMs() const {
+  if (!audio.isOpen() || audio.resting() || speaker == nullptr) return -1;
+  // The fade of a pause, or the speaker's shape settling after the last tone, takes this long.
+  constexpr int kSettleMs = 30;
+  if (pause.paused() || speaker->idle()) return kSettleMs;
+  const std::int64_t framesLeft = std::max<std::int64_t>(speaker->framesUntilIdle(), 0);
+  return static_cast<int>(std::min<std::int64_t>(
+      framesLeft * 1000 / std::max(speaker->frameRate(), 1) + kSettleMs, INT32_MAX));
 }
 
 void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) {
@@ -217,6 +390,7 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
   s.screen = &screen;
   std::string problem = s.audioProblem;
   if (s.audioSubsystem && s.audio.open(speaker, problem)) {
+    s.audio.setGain(outputGain(s.settings));
     s.frameLog.audio(s.audio.frameRate(), s.audio.bufferFrames());
     return;
   }
@@ -263,6 +437,7 @@ void SdlHost::Impl::present() {
 
 void SdlHost::present() {
   impl_->drainByClock();
+  impl_->followSpeaker();
   impl_->present();
 }
 
@@ -271,6 +446,20 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
   std::int64_t now = 0;
   for (;;) {
     s.pumpEvents();
+    s.followSpeaker();
+    if (s.pause.paused()) {
+      // The program stands still here: its clock has stopped, so no deadline comes; only
+      // the window's events (a host key, the window back, the close button) or a signal,
+      // which the watcher posts as one, wake it, and once the sound's fade for the audio device
+      // to rest.
+      s.present();
+      SDL_Event event;
+      const int restCheck = s.restCheckMs();
+      if ((restCheck < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, restCheck)) != 0) {
+        s.handle(event);
+      }
+      continue;
+    }
     now = s.now();
     if (s.keys != nullptr) s.keyTranslator.repeatDue(now, *s.keys);
     s.drainByClock();
@@ -278,8 +467,11 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     s.present();
     now = s.now();
     if (now >= deadlineNs) break;
+    const int restCheck = s.restCheckMs();
+    const std::int64_t restCheckAt =
+        restCheck < 0 ? kNoDeadline : now + std::int64_t{restCheck} * kNsPerMillisecond;
     const std::int64_t wakeAt =
-        std::min({deadlineNs, s.nextBlinkChange(now), s.keyTranslator.nextRepeatNs()});
+        std::min({deadlineNs, s.nextBlinkChange(now), s.keyTranslator.nextRepeatNs(), restCheckAt});
     const std::int64_t left = wakeAt - now;
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short
@@ -289,7 +481,7 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) s.handle(event);
     } else if (left > 0) {
-      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(wakeAt));
+      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(s.pause.realNsAt(wakeAt)));
     }
   }
   if (deadlineNs != kNoDeadline) s.frameLog.wait(deadlineNs, now);
@@ -298,6 +490,10 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
 
 void SdlHost::atMainLoopHead() {
   impl_->frameLog.iteration(impl_->now());
+}
+
+void SdlHost::setWindowIcon(std::span<const std::uint8_t> rgba, int size) {
+  impl_->window->setIcon(rgba, size);
 }
 
 void SdlHost::writeErrorLine(std::string_view line) {
