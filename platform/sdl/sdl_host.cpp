@@ -24,6 +24,7 @@
 #include "platform/sdl/signal_watcher.h"
 #include "platform/sdl/stderr_hush.h"
 #include "platform/sdl/x11_error_filter.h"
+#include "platform/sound/clock_drain.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/fatal_error.h"
 #include "platform/system/pause_state.h"
@@ -71,11 +72,6 @@ bool noDisplay() {
          std::strcmp(driver, "dummy") == 0;
 }
 
-// Time of the first frame boundary (at 60 frames a second) after `ns`.
-std::int64_t nextFrameStart(std::int64_t ns) {
-  return frameStartNs(framesElapsed(ns) + 1);
-}
-
 }  // namespace
 
 struct SdlHost::Impl {
@@ -100,13 +96,13 @@ struct SdlHost::Impl {
         .count();
   }
   std::int64_t now() const { return pause.programNs(realNow()); }
-  std::int64_t nextBlinkChange(std::int64_t now) const;
   void keyDown(const SDL_KeyboardEvent& event);
   void windowEvent(const SDL_WindowEvent& event);
   // A host key the player pressed.
   void hostKey(HostKey key);
-  // After anything that may pause or resume: the window, the sound and the keys follow.
-  void followPause();
+  // After anything that may have paused or resumed at real time `atNs`: the window, the sound
+  // and the keys follow.
+  void followPause(std::int64_t atNs);
   // The player has changed the settings to `now` (a host key, the window moved): they hold
   // from here on and are handed on to be kept.
   void playerChanged(const Settings& now);
@@ -129,10 +125,7 @@ struct SdlHost::Impl {
   bool audioSubsystem = false;
   std::string audioProblem;
   SdlAudio audio;
-  bool drainingByClock = false;
-  std::int64_t drainBaseNs = 0;
-  std::int64_t drainedFrames = 0;
-  bool idleAtLastDrain = true;
+  ClockDrain clockDrain;
 
   bool audioResting = false;
 
@@ -259,7 +252,7 @@ void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
       window->needsWholePicture();
       break;
   }
-  followPause();
+  followPause(at);
 }
 
 void SdlHost::Impl::keyDown(const SDL_KeyboardEvent& event) {
@@ -277,10 +270,12 @@ void SdlHost::Impl::hostKey(HostKey key) {
       window->toggleFullScreen();
       changed.fullscreen = window->fullScreen();
       break;
-    case HostKey::TogglePause:
-      pause.togglePlayer(realNow());
-      followPause();
+    case HostKey::TogglePause: {
+      const std::int64_t at = realNow();
+      pause.togglePlayer(at);
+      followPause(at);
       return;
+    }
     case HostKey::ToggleMute:
       changed.muted = !changed.muted;
       break;
@@ -296,7 +291,7 @@ void SdlHost::Impl::hostKey(HostKey key) {
   playerChanged(changed);
 }
 
-void SdlHost::Impl::followPause() {
+void SdlHost::Impl::followPause(std::int64_t atNs) {
   const bool paused = pause.paused();
   if (paused == shownPaused) return;
   shownPaused = paused;
@@ -304,7 +299,7 @@ void SdlHost::Impl::followPause() {
   audio.setPaused(paused);
   // Keys held into the pause neither repeat through it nor after it.
   keyTranslator.focusLost();
-  frameLog.pause(paused, now());
+  frameLog.pause(paused, pause.programNs(atNs));
 }
 
 void SdlHost::Impl::playerChanged(const Settings& now) {
@@ -321,34 +316,11 @@ void SdlHost::Impl::pumpEvents() {
 }
 
 void SdlHost::Impl::startDrainingByClock() {
-  drainingByClock = true;
-  drainBaseNs = now();
-  drainedFrames = 0;
-  idleAtLastDrain = true;
+  clockDrain.start(now());
 }
 
 void SdlHost::Impl::drainByClock() {
-  if (!drainingByClock || speaker == nullptr) return;
-  const std::int64_t elapsed = now() - drainBaseNs;
-  const std::int64_t rate = speaker->frameRate();
-  const std::int64_t target = framesElapsed(elapsed, rate);
-  // Nothing sounded since the last drain: what was queued meanwhile starts now, as it would at
-  // the next buffer of a device, not back at the last drain.
-  speaker->drain(idleAtLastDrain ? 0 : std::max<std::int64_t>(target - drainedFrames, 0));
-  drainedFrames = target;
-  idleAtLastDrain = speaker->idle();
-}
-
-std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
-  // Only the text mode blinks (the cursor, and colours 16..31).
-  if (screen == nullptr || screen->mode() != ScreenMode::Text) return INT64_MAX;
-  const BlinkPhase phase = blinkPhaseAt(at);
-  std::int64_t t = at;
-  for (int frame = 0; frame < 32; ++frame) {
-    t = nextFrameStart(t);
-    if (blinkPhaseAt(t) != phase) break;
-  }
-  return t;
+  if (speaker != nullptr) clockDrain.drainTo(*speaker, now());
 }
 
 SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
@@ -408,7 +380,7 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
 void SdlHost::disconnect() {
   Impl& s = *impl_;
   s.audio.close();
-  s.drainingByClock = false;
+  s.clockDrain.stop();
   s.keys = nullptr;
   s.speaker = nullptr;
   s.screen = nullptr;
@@ -471,7 +443,8 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     const std::int64_t restCheckAt =
         restCheck < 0 ? kNoDeadline : now + std::int64_t{restCheck} * kNsPerMillisecond;
     const std::int64_t wakeAt =
-        std::min({deadlineNs, s.nextBlinkChange(now), s.keyTranslator.nextRepeatNs(), restCheckAt});
+        std::min({deadlineNs, s.screen != nullptr ? nextBlinkChangeNs(*s.screen, now) : INT64_MAX,
+                  s.keyTranslator.nextRepeatNs(), restCheckAt});
     const std::int64_t left = wakeAt - now;
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short

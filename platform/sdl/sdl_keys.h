@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/keyboard/keyboard_buffer.h"
-#include "platform/sdl/key_repeat.h"
+#include "platform/keyboard/key_repeat.h"
 
 namespace platform {
 

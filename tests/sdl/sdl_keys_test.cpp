@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <vector>
 
-#include "platform/sdl/key_repeat.h"
+#include "platform/keyboard/key_repeat.h"
+#include "tests/support/key_entries.h"
 
 namespace platform {
-
-void PrintTo(const Key& k, std::ostream* os) {
-  *os << "{" << int(k.character) << ", " << int(k.scanCode) << "}";
-}
 
 namespace {
 
@@ -28,13 +24,6 @@ SDL_KeyboardEvent keyEvent(SDL_Scancode key, std::uint16_t modifiers = KMOD_NONE
   e.keysym.sym = layoutKey;
   e.keysym.mod = modifiers;
   return e;
-}
-
-std::vector<Key> drain(KeyboardBuffer& buffer) {
-  std::vector<Key> keys;
-  Key k;
-  while (buffer.pop(k)) keys.push_back(k);
-  return keys;
 }
 
 TEST(SdlKeys, keysWithoutTextGiveTheOriginalCharacterAndScanCode) {
@@ -116,7 +105,7 @@ TEST(SdlKeys, eachPressGivesOneEntryWithThePhysicalKeysScanCode) {
       translator.keyDown(c.downs[i], 0, buffer);
       if (c.texts[i] != nullptr) translator.textInput(c.texts[i], buffer);
     }
-    EXPECT_EQ(drain(buffer), c.expected) << c.what;
+    EXPECT_EQ(takeAll(buffer), c.expected) << c.what;
   }
 }
 
@@ -125,7 +114,7 @@ TEST(SdlKeys, textWithoutAKeyPressUsesTheUsLayoutsScanCodes) {
   KeyTranslator translator;
   KeyboardBuffer buffer;
   translator.textInput("Ab1", buffer);
-  EXPECT_EQ(drain(buffer), (std::vector<Key>{{'A', 30}, {'b', 48}, {'1', 2}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{'A', 30}, {'b', 48}, {'1', 2}}));
 }
 
 TEST(SdlKeys, hostKeysToggleFullScreen) {
@@ -135,7 +124,7 @@ TEST(SdlKeys, hostKeysToggleFullScreen) {
   EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_KP_ENTER, KMOD_RALT), 0, buffer),
             HostKey::ToggleFullScreen);
   EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_RETURN), 0, buffer), HostKey::None);
-  EXPECT_EQ(drain(buffer), (std::vector<Key>{{13, 28}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{13, 28}}));
 }
 
 TEST(SdlKeys, hostKeysAreKnownByTheirModifiersAndTheLayout) {
@@ -205,7 +194,7 @@ TEST(SdlKeys, hostKeysAndTheTextTheyBringNeverReachTheBuffer) {
     // Held: the host makes no repeat of it either.
     EXPECT_EQ(translator.nextRepeatNs(), INT64_MAX);
     translator.repeatDue(2000 * kMs, buffer);
-    EXPECT_TRUE(drain(buffer).empty()) << SDL_GetScancodeName(c.position);
+    EXPECT_TRUE(takeAll(buffer).empty()) << SDL_GetScancodeName(c.position);
   }
 }
 
@@ -220,11 +209,11 @@ TEST(SdlKeys, whilePausedOnlyHostKeysCount) {
   EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_PAUSE, KMOD_NONE, true)),
             HostKey::None);  // the window system's repeat of a held pause key
   EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_F12)), HostKey::TogglePause);
-  EXPECT_TRUE(drain(buffer).empty());
+  EXPECT_TRUE(takeAll(buffer).empty());
   // After the pause the keys go in again.
   translator.keyDown(keyEvent(SDL_SCANCODE_B, KMOD_NONE, false, SDLK_b), 0, buffer);
   translator.textInput("b", buffer);
-  EXPECT_EQ(drain(buffer), (std::vector<Key>{{'b', 48}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{'b', 48}}));
 }
 
 TEST(SdlKeys, aKeyTypedIntoAFullBufferIsDropped) {
@@ -233,7 +222,7 @@ TEST(SdlKeys, aKeyTypedIntoAFullBufferIsDropped) {
   for (int i = 0; i < KeyboardBuffer::kCapacity + 3; ++i) {
     translator.keyDown(keyEvent(SDL_SCANCODE_DOWN), i * kMs, buffer);
   }
-  const auto keys = drain(buffer);
+  const auto keys = takeAll(buffer);
   EXPECT_EQ(keys.size(), static_cast<std::size_t>(KeyboardBuffer::kCapacity));
 }
 
@@ -255,7 +244,7 @@ TEST(KeyRepeat, heldKeyRepeatsAfterHalfASecondThenTenPointNineTimesASecond) {
   KeyTranslator translator;
   KeyboardBuffer buffer;
   translator.keyDown(keyEvent(SDL_SCANCODE_UP), 0, buffer);
-  ASSERT_EQ(drain(buffer).size(), 1u);
+  ASSERT_EQ(takeAll(buffer).size(), 1u);
   const auto times = repeatTimes(translator, 10'000 * kMs);
   // 0.5 s, then every 1/10.9 s: 1 + floor(9.5 * 10.9) = 104 repeats in 10 s.
   ASSERT_EQ(times.size(), 104u);
@@ -267,7 +256,7 @@ TEST(KeyRepeat, heldKeyRepeatsAfterHalfASecondThenTenPointNineTimesASecond) {
   // Each repeat is the key's own entry.
   KeyboardBuffer b;
   translator.repeatDue(20'000 * kMs, b);
-  EXPECT_EQ(drain(b), (std::vector<Key>{{0, 72}}));
+  EXPECT_EQ(takeAll(b), (std::vector<Key>{{0, 72}}));
 }
 
 TEST(KeyRepeat, stopsOnReleaseOnAnotherKeyAndOnFocusLoss) {
@@ -315,7 +304,7 @@ TEST(KeyRepeat, aTextKeyRepeatsItsCharacterAndSystemRepeatsAddNothing) {
   t.keyDown(keyEvent(SDL_SCANCODE_Q, 0, true), 300 * kMs, buffer);
   t.textInput("a", buffer);
   t.repeatDue(500 * kMs, buffer);
-  EXPECT_EQ(drain(buffer), (std::vector<Key>{{'a', 16}, {'a', 16}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{'a', 16}, {'a', 16}}));
 }
 
 TEST(KeyRepeat, afterAStallTheRepeatsRestartFromNowInsteadOfCatchingUp) {
