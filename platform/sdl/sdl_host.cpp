@@ -18,6 +18,7 @@
 #include "platform/output/picture.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/frame_log.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
@@ -121,6 +122,7 @@ struct SdlHost::Impl {
   Speaker* speaker = nullptr;
   const Screen* screen = nullptr;
   KeyTranslator keyTranslator;
+  Gamepads gamepads;
 
   bool audioSubsystem = false;
   std::string audioProblem;
@@ -157,6 +159,9 @@ SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
     SDL_Quit();
     throw SdlStartError("cannot open a window: no display");
   }
+  // Game controllers are a comfort: without them (no joystick support) the game plays on the
+  // keyboard alone. Those already plugged in arrive as events, as later ones do.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (StderrHush hush; SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     audioSubsystem = true;
   } else {
@@ -183,6 +188,7 @@ SdlHost::Impl::~Impl() {
     // Ending anyway: the place is only not kept.
   }
   audio.close();
+  gamepads.closeAll();
   window.reset();
   signals.reset();  // before SDL goes: the watcher posts events
   SDL_Quit();
@@ -207,6 +213,13 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       } else if (keys != nullptr) {
         keyTranslator.textInput(event.text.text, *keys);
       }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      gamepads.handle(event, now(), pause.paused(), keyTranslator, keys);
       break;
     case SDL_AUDIODEVICEREMOVED:
       if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {

@@ -194,7 +194,8 @@ class Game:
     another XDG_CONFIG_HOME), so that no test reads or changes the user's settings and no test
     sees another's."""
 
-    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None, args=()):
+    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None, args=(),
+                 stdin=subprocess.DEVNULL):
         self.xvfb = xvfb
         self.tmp = tempfile.TemporaryDirectory(prefix="korvalen-sdl-")
         self.audio_file = os.path.join(self.tmp.name, "audio.f32")
@@ -210,8 +211,11 @@ class Game:
         self.config_home = env["XDG_CONFIG_HOME"]
         self.stderr_file = open(self.stderr_path, "w")
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([korvalen, *args], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        # A probe driven through standard input answers on standard output.
+        piped = stdin == subprocess.PIPE
+        self.proc = subprocess.Popen([korvalen, *args], env=env, stdin=stdin,
+                                     stdout=subprocess.PIPE if piped else subprocess.DEVNULL,
+                                     stderr=self.stderr_file, text=piped or None)
         self.window = int(wait_for(self._find_window, 20, "the KORVALEN window"))
 
     def _find_window(self):
