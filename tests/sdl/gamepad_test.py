@@ -12,7 +12,7 @@ import argparse
 import subprocess
 import time
 
-from harness.game_states import looks_like_battlefield
+from harness.game_states import looks_like_battlefield, sanitizer_env
 from harness.x_session import Game, TestFailure, check, private_display, run_check, wait_for
 
 
@@ -49,7 +49,8 @@ class Pad:
 
 def play(args, figures):
     with private_display() as xvfb:
-        game = Game(args.probe, xvfb, stdin=subprocess.PIPE)
+        # In sanitizer builds the leak checker runs, with the libraries' own leaks suppressed.
+        game = Game(args.probe, xvfb, stdin=subprocess.PIPE, extra_env=sanitizer_env())
         try:
             pad = Pad(game)
             time.sleep(0.5)
@@ -93,7 +94,7 @@ def play(args, figures):
             game.proc.stdin.close()
             game.xvfb.send_delete_window(game.window)
             status, _ = game.wait_exit(10)
-            check(status == 0, f"exit status {status}")
+            check(status == 0, f"exit status {status}: {game.stderr()[-2000:]}")
             check(game.stderr() == "", f"standard error: {game.stderr()!r}")
         finally:
             game.close()
