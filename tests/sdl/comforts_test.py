@@ -8,7 +8,8 @@ Usage: comforts_test.py --korvalen PATH --headless PATH SCENARIO
 host_keys: at the main menu, each host key (Pause, F12, Ctrl+M, Ctrl+Minus, Ctrl+Plus, Ctrl+=,
   the keypad's minus and plus with Ctrl) does its work (the title bar, the settings kept) and the
   game never sees it: the number input stays empty, and a 7 typed after them shows. Ctrl+Q
-  ends the program with status 0.
+  ends the program with status 0. On the controls page, which waits for any key, none of them
+  ends the wait; a space does.
 volume: the beep of a full number line, recorded by SDL's disk audio driver, at volume 100, 50
   (Ctrl+Minus five times), muted (Ctrl+M), and 60 (Ctrl+Plus, which ends the mute).
 pause_STATE (title, menu, battle, impact, tone): F12 in that state; while paused the picture
@@ -107,6 +108,19 @@ def scenario_host_keys(korvalen, headless, xvfb):
         status, seconds = game.wait_exit(10)
         check(status == 0, f"exit status {status} after Ctrl+Q")
         print(f"Ctrl+Q ended the program in {seconds * 1000:.0f} ms")
+
+    # The controls page waits for any key: no host key is one.
+    with Session(korvalen, xvfb) as session:
+        game = session.game
+        reach(session, model, "controls")
+        for key in ("F12", "F12", "Pause", "Pause", "ctrl+m", "ctrl+m", "ctrl+minus",
+                    "ctrl+plus", "ctrl+KP_Subtract", "ctrl+KP_Add"):
+            game.keys(key)
+        time.sleep(0.5)
+        check(session.picture() in model.controls, "the controls page ended on a host key")
+        game.type(" ")
+        wait_for(lambda: session.picture() not in model.controls, 5, "the battle after a space")
+        close_window(game)
 
 
 def beep_peaks(samples, rate=48000):
