@@ -19,6 +19,7 @@
 #include "platform/output/sharp_scaler.h"
 #include "platform/output/viewport.h"
 #include "platform/screen/screen.h"
+#include "platform/sdl/local_time.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/signal_watcher.h"
@@ -404,8 +405,7 @@ TimeOfDay SdlHost::timeOfDay() {
   const auto t = system_clock::now();
   const auto seconds = floor<std::chrono::seconds>(t);
   const std::time_t whole = system_clock::to_time_t(seconds);
-  std::tm local{};
-  localtime_r(&whole, &local);
+  const std::tm local = localTime(whole);
   const auto hundredths = duration_cast<milliseconds>(t - seconds).count() / 10;
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(hundredths)};
 }
