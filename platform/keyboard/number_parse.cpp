@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 namespace platform {
@@ -91,9 +92,12 @@ TypedNumber parseTypedNumber(std::string_view line) {
   const auto [end, error] =
       std::to_chars(text.data() + length, text.data() + text.size(), exponent);
   if (error != std::errc{}) return kOverflow;
-  double value = 0;
-  const auto result = std::from_chars(text.data(), end, value);
-  if (result.ec != std::errc{}) return kOverflow;
+  // The C library's conversion rounds correctly and exists everywhere, where floating-point
+  // from_chars is missing from some C++ libraries; no locale is ever set, so the point is '.'.
+  *end = '\0';
+  char* parsedEnd = nullptr;
+  const double value = std::strtod(text.data(), &parsedEnd);
+  if (parsedEnd != end) return kOverflow;
 
   const double rounded = std::round(negative ? -value : value);  // halves away from zero
   if (rounded < -32768.0 || rounded > 32767.0) return kOverflow;

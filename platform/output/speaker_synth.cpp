@@ -19,6 +19,18 @@ constexpr double kLowPassHz = 5000.0;
 // Filter states below this are flushed to zero, so that silence never runs on denormals.
 constexpr double kTiny = 1e-15;
 
+// The low-pass overshoots each edge by a share of its height; the edge then lands lower by as
+// much, so that the peak after it stays at the level (measured over 37 Hz .. 19 kHz).
+constexpr double kOvershootPerStep = 0.088;
+constexpr double kOvershootAtRest = 0.006;
+
+// Where an edge lands the high-passed square when it starts from `before` on the other side:
+// `before` = `share` of the landing level (solved for the landing level).
+double landingLevel(double before, double share = 0.0) {
+  return (SpeakerSynth::kLevel - kOvershootPerStep * before) /
+         (1.0 + kOvershootAtRest + kOvershootPerStep * share);
+}
+
 double flushTiny(double v) {
   return std::abs(v) < kTiny ? 0.0 : v;
 }
@@ -27,7 +39,9 @@ double flushTiny(double v) {
 
 SpeakerSynth::SpeakerSynth(int framesPerSecond)
     : framesPerSecond_(framesPerSecond),
-      highestFrequencyHz_(kHighestFundamental * framesPerSecond) {
+      highestFrequencyHz_(kHighestFundamental * framesPerSecond),
+      gainRampFrames_(
+          std::max(1, static_cast<int>(std::lround(kGainRampSeconds * framesPerSecond)))) {
   const double pi = std::numbers::pi;
   const double rate = framesPerSecond;
 
@@ -65,6 +79,51 @@ SpeakerSynth::SpeakerSynth(int framesPerSecond)
   lowPassA2_ = (1.0 - alpha) / a0;
 }
 
+void SpeakerSynth::setGain(float gain) {
+  const double volume = std::clamp(static_cast<double>(gain), 0.0, 1.0);
+  if (volume == volume_) return;
+  volume_ = volume;
+  aimGain();
+}
+
+void SpeakerSynth::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  aimGain();
+}
+
+void SpeakerSynth::aimGain() {
+  const double target = paused_ ? 0.0 : volume_;
+  if (atRest()) {
+    // Nothing sounds: the new gain holds from the next tone on, with nothing to ramp.
+    outputGain_ = target;
+    gainRampLeft_ = 0;
+    return;
+  }
+  // The ramp always takes the same time, however far it goes, and starts from where the last
+  // one stood.
+  gainRampLeft_ = gainRampFrames_;
+  gainStep_ = (target - outputGain_) / gainRampFrames_;
+}
+
+bool SpeakerSynth::atRest() const {
+  return frequencyHz_ == 0 && gain_ == 0.0 && highPassIn_ == 0.0 && highPassOut_ == 0.0 &&
+         lowPassZ1_ == 0.0 && lowPassZ2_ == 0.0;
+}
+
+bool SpeakerSynth::quiet() const {
+  return (atRest() && gainRampLeft_ == 0) || (paused_ && silenced());
+}
+
+void SpeakerSynth::render(Speaker& speaker, std::span<float> out) {
+  beginBlock(out);
+  // Paused, the speaker plays on only while the output fades out; then it stands still.
+  int frames = static_cast<int>(out.size());
+  if (paused_) frames = silenced() ? 0 : std::min(frames, gainRampLeft_);
+  if (frames > 0) speaker.advance(frames, *this);
+  finishBlock();
+}
+
 void SpeakerSynth::beginBlock(std::span<float> out) {
   out_ = out.data();
   outFrames_ = static_cast<int>(out.size());
@@ -75,9 +134,14 @@ void SpeakerSynth::run(int frequencyHz, int frames) {
   if (frequencyHz > 0 && frequencyHz < highestFrequencyHz_) {
     if (frequencyHz_ == 0) {
       // Starting from silence: the fade is at 0, so the square may begin afresh at its high
-      // half without an audible edge; stale edges from the last tone are dropped.
+      // half without an audible edge; stale edges from the last tone are dropped. It starts at
+      // the steady square's high level, half an edge above zero, so that it has no DC offset;
+      // what is left of the last tone in the high-pass is taken in, as an edge would.
       ring_.fill(0.0);
-      sum_ = 1.0;
+      const double halfCycleDecay = std::pow(highPassB_, framesPerSecond_ / (2.0 * frequencyHz));
+      const double swing = landingLevel(0.0, halfCycleDecay);
+      shaped_ = swing * (1.0 + halfCycleDecay) / 2.0;
+      sum_ = (shaped_ - highPassOut_) / highPassA_;
       phase_ = 0.0;
       high_ = true;
     }
@@ -92,7 +156,10 @@ void SpeakerSynth::run(int frequencyHz, int frames) {
 }
 
 void SpeakerSynth::finishBlock() {
-  if (outPosition_ < outFrames_) {
+  if (paused_ && silenced()) {
+    // Paused and faded out: silence, with everything held for the resume.
+    std::fill(out_ + outPosition_, out_ + outFrames_, 0.0f);
+  } else if (outPosition_ < outFrames_) {
     gainTarget_ = 0.0;
     renderFrames(outFrames_ - outPosition_);
   }
@@ -117,23 +184,35 @@ void SpeakerSynth::addEdge(double fraction, double height) {
 }
 
 void SpeakerSynth::renderFrames(int frames) {
+  // The high-pass's fall over a fraction 0..1 of a frame (linear in the fraction, within 0.01 %
+  // of the power at 48 kHz).
+  const auto decay = [this](double fraction) { return 1.0 - (1.0 - highPassB_) * fraction; };
   // The phase's advance a frame; the frequency can only stop (fade out to 0) within the run.
   const double step = frequencyHz_ / static_cast<double>(framesPerSecond_);
   for (int i = 0; i < frames; ++i) {
     if (frequencyHz_ > 0) {
       // Edges between the previous frame and this one, at their exact fractional times.
+      // Each edge is sized to take the high-passed square from where it has decayed to, to the
+      // level of the half-cycle it begins.
       double start = phase_;
       double end = phase_ + step;
+      double shapedAt = 0.0;  // the fraction of the frame at which shaped_ stands
       for (;;) {
         const double edgeAt = high_ ? 0.5 : 1.0;
         if (end < edgeAt) break;
-        addEdge((edgeAt - start) / step, high_ ? -2.0 : 2.0);
+        const double fraction = (edgeAt - start) / step;
+        const double before = shaped_ * decay(fraction - shapedAt);
+        const double level = (high_ ? -1.0 : 1.0) * landingLevel(std::abs(before));
+        addEdge(fraction, (level - before) / highPassA_);
+        shaped_ = level;
+        shapedAt = fraction;
         high_ = !high_;
         if (high_) {
           start -= 1.0;
           end -= 1.0;
         }
       }
+      shaped_ *= decay(1.0 - shapedAt);
       phase_ = end;
     }
 
@@ -150,7 +229,7 @@ void SpeakerSynth::renderFrames(int frames) {
       if (gain_ == 0.0) frequencyHz_ = 0;  // faded out: the oscillator stops
     }
 
-    const double x = kLevel * gain_ * sum_;
+    const double x = gain_ * sum_;
     highPassOut_ = highPassA_ * (x - highPassIn_) + highPassB_ * highPassOut_;
     highPassIn_ = x;
     const double in = highPassOut_;
@@ -158,7 +237,10 @@ void SpeakerSynth::renderFrames(int frames) {
     lowPassZ1_ = lowPassB1_ * in - lowPassA1_ * y + lowPassZ2_;
     lowPassZ2_ = lowPassB2_ * in - lowPassA2_ * y;
 
-    out_[outPosition_++] = static_cast<float>(std::clamp(y, -1.0, 1.0));
+    if (gainRampLeft_ > 0) {
+      outputGain_ = --gainRampLeft_ == 0 ? (paused_ ? 0.0 : volume_) : outputGain_ + gainStep_;
+    }
+    out_[outPosition_++] = static_cast<float>(std::clamp(y * outputGain_, -1.0, 1.0));
   }
 }
 

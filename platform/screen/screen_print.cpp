@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,11 +44,11 @@ char* appendFloatDigits(char* out, float magnitude) {
   if (magnitude < 1e7F && magnitude == std::floor(magnitude)) {
     return appendDigits(out, static_cast<std::uint64_t>(magnitude));
   }
-  // "d.dddddde+XX": the 7 significant digits rounded correctly, and the decimal exponent.
+  // "d.dddddde+XX": the 7 significant digits rounded correctly, and the decimal exponent. The
+  // C library's conversion rounds the exact value correctly on every platform this builds for,
+  // where floating-point to_chars is missing from some C++ libraries.
   char scientific[32];
-  const auto converted = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
-                                       std::chars_format::scientific, 6);
-  *converted.ptr = '\0';
+  std::snprintf(scientific, sizeof scientific, "%.6e", static_cast<double>(magnitude));
   char digits[7];
   digits[0] = scientific[0];
   std::memcpy(digits + 1, scientific + 2, 6);

@@ -12,20 +12,22 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
+#include <utility>
 
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/output/picture.h"
-#include "platform/output/sharp_scaler.h"
-#include "platform/output/viewport.h"
 #include "platform/screen/screen.h"
+#include "platform/sdl/frame_log.h"
 #include "platform/sdl/local_time.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/sdl/signal_watcher.h"
 #include "platform/sdl/x11_error_filter.h"
+#include "platform/sound/clock_drain.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/fatal_error.h"
+#include "platform/system/pause_state.h"
 
 namespace platform {
 
@@ -36,69 +38,79 @@ namespace {
 constexpr std::int64_t kPreciseSleepNs = 2 * kNsPerMillisecond;
 // The speaker's rate when no device plays it and the wall clock drains the queue.
 constexpr int kClockFrameRate = 48000;
-
-// A window destroyed by another client ends the program as the close button does.
-void askToQuit() {
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-}
+// The desktop entry's id: the window's class (X11) and app id (Wayland), so that docks and task
+// switchers tie the window to its launcher and icon.
+constexpr const char* kAppId = "org.korvalen.Korvalen";
 
 void writeLine(std::string_view line) {
   std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-// Time of the first frame boundary (at 60 frames a second) after `ns`.
-std::int64_t nextFrameStart(std::int64_t ns) {
-  return frameStartNs(framesElapsed(ns) + 1);
+// Whether the user named SDL's video driver; if not, SDL is left to find the display.
+bool videoDriverAsked() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && *asked != '\0';
+}
+
+// Without a Wayland display named and without the runtime directory its socket lives in, no
+// compositor can be reached: the Wayland driver is not tried, as its library would only print
+// an error of its own on the way.
+void skipUnreachableWayland() {
+  if (videoDriverAsked() || SDL_getenv("WAYLAND_DISPLAY") != nullptr ||
+      SDL_getenv("XDG_RUNTIME_DIR") != nullptr) {
+    return;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+}
+
+// Whether SDL found no display, or fell back to a video driver that shows nothing, without the
+// user asking for one by name.
+bool noDisplay() {
+  if (videoDriverAsked()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "dummy") == 0;
 }
 
 }  // namespace
 
 struct SdlHost::Impl {
-  Impl();
+  Impl(const Settings& settings, SettingsChanged settingsChanged);
   ~Impl();
 
-  void draw(const Picture& picture, bool whole);
   // Host::present without draining the queue by the clock, which the caller has just done.
   void present();
   void handle(const SDL_Event& event);
   void pumpEvents();
-  void toggleFullScreen();
   void startDrainingByClock();
   void drainByClock();
-  std::int64_t now() const {
+  // Real time since the start, and the program's time: the same less every pause.
+  std::int64_t realNow() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                 start)
         .count();
   }
-  std::int64_t nextBlinkChange(std::int64_t now) const;
-  void logLine(const char* kind, std::int64_t a, std::int64_t b = -1);
-  void logKeys(std::int64_t at);
-  long long onSystemClock(std::int64_t at) const;
+  std::int64_t now() const { return pause.programNs(realNow()); }
+  void keyDown(const SDL_KeyboardEvent& event);
+  void windowEvent(const SDL_WindowEvent& event);
+  // A host key the player pressed.
+  void hostKey(HostKey key);
+  // After anything that may have paused or resumed at real time `atNs`: the window, the sound
+  // and the keys follow.
+  void followPause(std::int64_t atNs);
+  // The player has changed the settings to `now` (a host key, the window moved): they hold
+  // from here on and are handed on to be kept.
+  void playerChanged(const Settings& now);
+
+  // What the player set: the run starts with it, the window and the sound follow it.
+  Settings settings;
+  SettingsChanged settingsChanged;
+  PauseState pause;
+  bool shownPaused = false;
 
   std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-  SDL_Window* window = nullptr;
-  // The picture goes to the window's own surface (shared memory on X11), scaled here, and
-  // only the rows that changed are sent: no graphics driver is needed and a blinking cursor
-  // costs a few rows, not a whole frame.
-  SharpScaler scaler;
-  std::vector<std::uint32_t> scaled;  // the scaler's output for the 4:3 rectangle
-  std::vector<SDL_Rect> changedRects;
-  Size surfaceSize{};
-  Rectangle target{};
-  bool fullScreen = false;
-  Size windowedSize{};
-
-  // Double buffer of pictures: the one drawn last and the one being made, to skip presents
-  // that would show the same picture again.
-  std::unique_ptr<Picture> shown = std::make_unique<Picture>();
-  std::unique_ptr<Picture> next = std::make_unique<Picture>();
-  bool anythingShown = false;
-  bool windowDirty = true;  // exposed or resized: draw the whole window even if unchanged
-  std::uint64_t lastRevision = ~0ULL;
-  BlinkPhase lastPhase{};
+  std::optional<SdlWindow> window;
 
   KeyboardBuffer* keys = nullptr;
   Speaker* speaker = nullptr;
@@ -108,154 +120,65 @@ struct SdlHost::Impl {
   bool audioSubsystem = false;
   std::string audioProblem;
   SdlAudio audio;
-  bool drainingByClock = false;
-  std::int64_t drainBaseNs = 0;
-  std::int64_t drainedFrames = 0;
-  bool idleAtLastDrain = true;
+  ClockDrain clockDrain;
 
-  std::FILE* frameLog = nullptr;
+  FrameLog frameLog;
 };
 
-SdlHost::Impl::Impl() {
+SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
+    : settings(settings), settingsChanged(std::move(settingsChanged)) {
   signals.emplace();
   installX11ErrorFilter();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "KORVALEN");
+  // Read by SDL's video drivers as they start; a class the user set is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The destructor does not run when the constructor throws: what SDL opened is closed here
-  // (SDL_Quit is safe after a failed SDL_Init too), and the signal watcher ends as a member.
-  const auto cannotOpen = [this] {
-    const std::string error = SDL_GetError();
-    if (window != nullptr) SDL_DestroyWindow(window);
+  // (SDL_Quit is safe after a failed SDL_Init too), the window closes itself, and the signal
+  // watcher ends as a member.
+  skipUnreachableWayland();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const std::string error = noDisplay() ? "no display" : SDL_GetError();
     SDL_Quit();
-    return SdlStartError("cannot open a window: " + error);
-  };
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw cannotOpen();
+    throw SdlStartError("cannot open a window: " + error);
+  }
+  if (noDisplay()) {
+    SDL_Quit();
+    throw SdlStartError("cannot open a window: no display");
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     audioSubsystem = true;
   } else {
     audioProblem = SDL_GetError();
   }
-
-  SDL_Rect usable{0, 0, 1280, 960};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1280, 960};
-  Size size = defaultWindowSize(Size{usable.w, usable.h}, Size{0, 0});
-  window = SDL_CreateWindow("KORVALEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                            size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window == nullptr) throw cannotOpen();
-  // With the window up the window manager has told its frame: shrink by a step if the frame
-  // pushes the window off the usable area.
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
-    const Size framed =
-        defaultWindowSize(Size{usable.w, usable.h}, Size{left + right, top + bottom});
-    if (framed != size) {
-      size = framed;
-      SDL_SetWindowSize(window, size.width, size.height);
-      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
+  try {
+    window.emplace(settings);
+  } catch (const SdlStartError&) {
+    SDL_Quit();
+    throw;
   }
-  windowedSize = size;
-  SDL_SetWindowMinimumSize(window, 320, 240);
-  watchForDestroyedWindow(window, &askToQuit);
-
-  if (SDL_Surface* surface = SDL_GetWindowSurface(window); surface != nullptr) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window);
-  } else {
-    throw cannotOpen();
-  }
-  changedRects.reserve(Picture::kHeight);
   SDL_StartTextInput();
-
-  // Developer diagnostic: one line per main-loop iteration ("i"), timed wait ("w" deadline
-  // and return), present ("p"), the keyboard buffer's fill at the end of every wait ("k" time
-  // and keys: only waits put keys into it, so this is its peak), and the audio device ("audio"
-  // rate and buffer), for measuring the pacing from outside. The game itself reads no
-  // environment.
-  if (const char* path = std::getenv("KORVALEN_FRAME_LOG"); path != nullptr && *path != '\0') {
-    frameLog = std::fopen(path, "w");
-    if (frameLog != nullptr) std::setvbuf(frameLog, nullptr, _IOFBF, 1 << 20);
-  }
+  frameLog.open(start);
 }
 
 SdlHost::Impl::~Impl() {
+  // The window's size and place are kept once, as the program ends, rather than at every step
+  // of a drag.
+  Settings last = settings;
+  last.window = window->place();
+  try {
+    playerChanged(last);
+  } catch (...) {
+    // Ending anyway: the place is only not kept.
+  }
   audio.close();
-  if (frameLog != nullptr) std::fclose(frameLog);
-  if (window != nullptr) SDL_DestroyWindow(window);
+  window.reset();
   signals.reset();  // before SDL goes: the watcher posts events
   SDL_Quit();
-}
-
-void SdlHost::Impl::draw(const Picture& picture, bool whole) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);  // renewed by SDL after a resize
-  if (surface == nullptr) return;
-  const Size size{surface->w, surface->h};
-  if (size != surfaceSize || picture.width != scaler.pictureWidth()) {
-    surfaceSize = size;
-    target = aspectRectangle(size);
-    target.width = std::min(target.width, size.width);
-    target.height = std::min(target.height, size.height);
-    scaler.configure(picture.width, Size{target.width, target.height});
-    scaled.assign(static_cast<std::size_t>(target.width) * target.height, 0);
-    whole = true;
-  }
-
-  // Output rows to renew: all of them, or those showing a picture row that changed.
-  changedRects.clear();
-  if (whole) {
-    changedRects.push_back(SDL_Rect{0, 0, target.width, target.height});
-  } else {
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
-    for (int row = 0; row < Picture::kHeight; ++row) {
-      const std::size_t at = static_cast<std::size_t>(row) * rowBytes;
-      if (std::memcmp(&picture.rgb[at], &shown->rgb[at], rowBytes) == 0) continue;
-      const int first = scaler.firstOutputRowShowing(row);
-      const int end = scaler.endOutputRowShowing(row);
-      if (!changedRects.empty() && changedRects.back().y + changedRects.back().h >= first) {
-        SDL_Rect& last = changedRects.back();
-        last.h = std::max(last.y + last.h, end) - last.y;
-      } else {
-        changedRects.push_back(SDL_Rect{0, first, target.width, end - first});
-      }
-    }
-  }
-  if (changedRects.empty()) return;
-
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-  for (SDL_Rect& rect : changedRects) {
-    std::uint32_t* rows = &scaled[static_cast<std::size_t>(rect.y) * target.width];
-    scaler.scaleRows(picture, rect.y, rect.y + rect.h, rows, target.width);
-    std::uint8_t* destination = pixels +
-                                static_cast<std::ptrdiff_t>(target.y + rect.y) * surface->pitch +
-                                target.x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, rows, target.width * 4,
-                      surface->format->format, destination, surface->pitch);
-    rect.x += target.x;
-    rect.y += target.y;
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (whole) {
-    SDL_UpdateWindowSurface(window);
-  } else {
-    SDL_UpdateWindowSurfaceRects(window, changedRects.data(),
-                                 static_cast<int>(changedRects.size()));
-  }
-}
-
-void SdlHost::Impl::toggleFullScreen() {
-  if (!fullScreen) {
-    SDL_GetWindowSize(window, &windowedSize.width, &windowedSize.height);
-    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullScreen = true;
-  } else {
-    SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowSize(window, windowedSize.width, windowedSize.height);
-    fullScreen = false;
-  }
-  windowDirty = true;
 }
 
 void SdlHost::Impl::handle(const SDL_Event& event) {
@@ -263,29 +186,20 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
     case SDL_QUIT:
       throw ProgramExit{0};
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          throw ProgramExit{0};
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          keyTranslator.focusLost();
-          break;
-        default:
-          // Exposed, resized, shown, restored, ...: the window needs its picture again.
-          windowDirty = true;
-          break;
-      }
+      windowEvent(event.window);
       break;
     case SDL_KEYDOWN:
-      if (keys != nullptr) {
-        const HostKey hostKey = keyTranslator.keyDown(event.key, now(), *keys);
-        if (hostKey == HostKey::ToggleFullScreen) toggleFullScreen();
-      }
+      keyDown(event.key);
       break;
     case SDL_KEYUP:
       keyTranslator.keyUp(event.key);
       break;
     case SDL_TEXTINPUT:
-      if (keys != nullptr) keyTranslator.textInput(event.text.text, *keys);
+      if (pause.paused()) {
+        keyTranslator.textInputWhilePaused();
+      } else if (keys != nullptr) {
+        keyTranslator.textInput(event.text.text, *keys);
+      }
       break;
     case SDL_AUDIODEVICEREMOVED:
       if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {
@@ -299,6 +213,95 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
   }
 }
 
+void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
+  const std::int64_t at = realNow();
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      throw ProgramExit{0};
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      keyTranslator.focusLost();
+      if (settings.pauseOnFocusLoss) pause.set(PauseState::Reason::FocusLost, true, at);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pause.set(PauseState::Reason::FocusLost, false, at);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      pause.set(PauseState::Reason::Minimised, true, at);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      pause.set(PauseState::Reason::Minimised, false, at);
+      window->needsWholePicture();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window->noteWindowedPlace();
+      window->needsWholePicture();
+      break;
+    default:
+      // Exposed, resized, ...: the window needs its picture again.
+      window->needsWholePicture();
+      break;
+  }
+  followPause(at);
+}
+
+void SdlHost::Impl::keyDown(const SDL_KeyboardEvent& event) {
+  if (keys == nullptr) return;
+  hostKey(pause.paused() ? keyTranslator.keyDownWhilePaused(event)
+                         : keyTranslator.keyDown(event, now(), *keys));
+}
+
+void SdlHost::Impl::hostKey(HostKey key) {
+  Settings changed = settings;
+  switch (key) {
+    case HostKey::None:
+      return;
+    case HostKey::ToggleFullScreen:
+      window->toggleFullScreen();
+      changed.fullscreen = window->fullScreen();
+      break;
+    case HostKey::TogglePause: {
+      const std::int64_t at = realNow();
+      pause.togglePlayer(at);
+      followPause(at);
+      return;
+    }
+    case HostKey::ToggleMute:
+      changed.muted = !changed.muted;
+      break;
+    case HostKey::VolumeDown:
+    case HostKey::VolumeUp:
+      // A volume key is heard: it ends a mute too.
+      changed.volume = steppedVolume(changed.volume, key == HostKey::VolumeUp ? 1 : -1);
+      changed.muted = false;
+      break;
+    case HostKey::Quit:
+      throw ProgramExit{0};
+  }
+  playerChanged(changed);
+}
+
+void SdlHost::Impl::followPause(std::int64_t atNs) {
+  const bool paused = pause.paused();
+  if (paused == shownPaused) return;
+  shownPaused = paused;
+  window->setPaused(paused);
+  audio.setPaused(paused);
+  // Keys held into the pause neither repeat through it nor after it.
+  keyTranslator.focusLost();
+  frameLog.pause(paused, pause.programNs(atNs));
+}
+
+void SdlHost::Impl::playerChanged(const Settings& now) {
+  if (now == settings) return;
+  if (outputGain(now) != outputGain(settings)) audio.setGain(outputGain(now));
+  settings = now;
+  if (settingsChanged) settingsChanged(settings);
+}
+
 void SdlHost::Impl::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
@@ -306,64 +309,22 @@ void SdlHost::Impl::pumpEvents() {
 }
 
 void SdlHost::Impl::startDrainingByClock() {
-  drainingByClock = true;
-  drainBaseNs = now();
-  drainedFrames = 0;
-  idleAtLastDrain = true;
+  clockDrain.start(now());
 }
 
 void SdlHost::Impl::drainByClock() {
-  if (!drainingByClock || speaker == nullptr) return;
-  const std::int64_t elapsed = now() - drainBaseNs;
-  const std::int64_t rate = speaker->frameRate();
-  const std::int64_t target = framesElapsed(elapsed, rate);
-  // Nothing sounded since the last drain: what was queued meanwhile starts now, as it would at
-  // the next buffer of a device, not back at the last drain.
-  speaker->drain(idleAtLastDrain ? 0 : std::max<std::int64_t>(target - drainedFrames, 0));
-  drainedFrames = target;
-  idleAtLastDrain = speaker->idle();
+  if (speaker != nullptr) clockDrain.drainTo(*speaker, now());
 }
 
-std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
-  // Only the text mode blinks (the cursor, and colours 16..31).
-  if (screen == nullptr || screen->mode() != ScreenMode::Text) return INT64_MAX;
-  const BlinkPhase phase = blinkPhaseAt(at);
-  std::int64_t t = at;
-  for (int frame = 0; frame < 32; ++frame) {
-    t = nextFrameStart(t);
-    if (blinkPhaseAt(t) != phase) break;
-  }
-  return t;
-}
-
-// Log times are on the system's monotonic clock, so that the log can be set beside outside
-// events.
-long long SdlHost::Impl::onSystemClock(std::int64_t at) const {
-  return static_cast<long long>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count() + at);
-}
-
-void SdlHost::Impl::logLine(const char* kind, std::int64_t a, std::int64_t b) {
-  if (frameLog == nullptr) return;
-  if (b < 0) {
-    std::fprintf(frameLog, "%s %lld\n", kind, onSystemClock(a));
-  } else {
-    std::fprintf(frameLog, "%s %lld %lld\n", kind, onSystemClock(a), onSystemClock(b));
-  }
-}
-
-void SdlHost::Impl::logKeys(std::int64_t at) {
-  if (frameLog == nullptr || keys == nullptr) return;
-  std::fprintf(frameLog, "k %lld %d\n", onSystemClock(at), keys->size());
-}
-
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
+    : impl_(std::make_unique<Impl>(settings, std::move(settingsChanged))) {}
 
 SdlHost::~SdlHost() = default;
 
-std::unique_ptr<SdlHost> openSdlHost(const char* programName) {
+std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& settings,
+                                     SettingsChanged settingsChanged) {
   try {
-    return std::make_unique<SdlHost>();
+    return std::make_unique<SdlHost>(settings, std::move(settingsChanged));
   } catch (const SdlStartError& error) {
     std::fprintf(stderr, "%s: %s\n", programName, error.what());
     return nullptr;
@@ -377,9 +338,8 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
   s.screen = &screen;
   std::string problem = s.audioProblem;
   if (s.audioSubsystem && s.audio.open(speaker, problem)) {
-    if (s.frameLog != nullptr) {
-      std::fprintf(s.frameLog, "audio %d %d\n", s.audio.frameRate(), s.audio.bufferFrames());
-    }
+    s.audio.setGain(outputGain(s.settings));
+    s.frameLog.audio(s.audio.frameRate(), s.audio.bufferFrames());
     return;
   }
   writeLine("sound is off (" + problem + ")");
@@ -390,7 +350,7 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
 void SdlHost::disconnect() {
   Impl& s = *impl_;
   s.audio.close();
-  s.drainingByClock = false;
+  s.clockDrain.stop();
   s.keys = nullptr;
   s.speaker = nullptr;
   s.screen = nullptr;
@@ -413,22 +373,7 @@ TimeOfDay SdlHost::timeOfDay() {
 void SdlHost::Impl::present() {
   if (screen == nullptr) return;
   const std::int64_t at = now();
-  const BlinkPhase phase = blinkPhaseAt(at);
-  const std::uint64_t revision = screen->revision();
-  if (!windowDirty && revision == lastRevision && phase == lastPhase) return;
-  lastRevision = revision;
-  lastPhase = phase;
-  renderPicture(*screen, phase, *next);
-  const bool whole = windowDirty || !anythingShown || next->width != shown->width;
-  if (!whole && std::memcmp(next->rgb.data(), shown->rgb.data(),
-                            static_cast<std::size_t>(next->width) * Picture::kHeight * 3) == 0) {
-    return;  // a blink phase that shows nothing different
-  }
-  draw(*next, whole);
-  std::swap(next, shown);
-  anythingShown = true;
-  windowDirty = false;
-  logLine("p", at);
+  if (window->present(*screen, at)) frameLog.present(at);
 }
 
 void SdlHost::present() {
@@ -441,6 +386,15 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
   std::int64_t now = 0;
   for (;;) {
     s.pumpEvents();
+    if (s.pause.paused()) {
+      // The program stands still here: its clock has stopped, so no deadline comes; only
+      // the window's events (a host key, the window back, the close button) or a signal,
+      // which the watcher posts as one, wake it.
+      s.present();
+      SDL_Event event;
+      if (SDL_WaitEvent(&event) != 0) s.handle(event);
+      continue;
+    }
     now = s.now();
     if (s.keys != nullptr) s.keyTranslator.repeatDue(now, *s.keys);
     s.drainByClock();
@@ -449,7 +403,8 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     now = s.now();
     if (now >= deadlineNs) break;
     const std::int64_t wakeAt =
-        std::min({deadlineNs, s.nextBlinkChange(now), s.keyTranslator.nextRepeatNs()});
+        std::min({deadlineNs, s.screen != nullptr ? nextBlinkChangeNs(*s.screen, now) : INT64_MAX,
+                  s.keyTranslator.nextRepeatNs()});
     const std::int64_t left = wakeAt - now;
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short
@@ -459,15 +414,19 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) s.handle(event);
     } else if (left > 0) {
-      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(wakeAt));
+      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(s.pause.realNsAt(wakeAt)));
     }
   }
-  if (deadlineNs != kNoDeadline) s.logLine("w", deadlineNs, now);
-  s.logKeys(now);
+  if (deadlineNs != kNoDeadline) s.frameLog.wait(deadlineNs, now);
+  if (s.keys != nullptr) s.frameLog.keys(now, s.keys->size());
 }
 
 void SdlHost::atMainLoopHead() {
-  impl_->logLine("i", impl_->now());
+  impl_->frameLog.iteration(impl_->now());
+}
+
+void SdlHost::setWindowIcon(std::span<const std::uint8_t> rgba, int size) {
+  impl_->window->setIcon(rgba, size);
 }
 
 void SdlHost::writeErrorLine(std::string_view line) {

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 
 #include "platform/system/host.h"
+#include "platform/system/settings.h"
 
 namespace platform {
 
@@ -20,9 +22,11 @@ class SdlStartError : public std::runtime_error {
 
 class SdlHost final : public Host {
  public:
-  // Opens the window, the audio subsystem and the keyboard; the first picture comes with the
-  // first present. Throws SdlStartError when there is no window to be had.
-  SdlHost();
+  // Opens the window, the audio subsystem and the keyboard, as `settings` say; the first
+  // picture comes with the first present. The host calls `settingsChanged` (when given) each
+  // time the player changes a setting in the window. Throws SdlStartError when there is no
+  // window to be had.
+  SdlHost(const Settings& settings, SettingsChanged settingsChanged);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -38,6 +42,9 @@ class SdlHost final : public Host {
   // "korvalen: " and the line on standard error.
   void writeErrorLine(std::string_view line) override;
 
+  // The program, at start: the window's icon, `size` x `size` pixels, rows of r g b a bytes.
+  void setWindowIcon(std::span<const std::uint8_t> rgba, int size);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -45,6 +52,8 @@ class SdlHost final : public Host {
 
 // The host for a program's main, or none when there is no window to be had: then the reason is
 // on standard error as "<programName>: <reason>", and main ends with status 2.
-std::unique_ptr<SdlHost> openSdlHost(const char* programName);
+// `settings` and `settingsChanged` as for SdlHost.
+std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& settings = {},
+                                     SettingsChanged settingsChanged = {});
 
 }  // namespace platform

@@ -32,4 +32,29 @@ std::optional<BorderMode> borderModeNamed(std::string_view name) {
   return std::nullopt;
 }
 
+Settings overridden(Settings settings, const SettingsOverrides& overrides) {
+  if (overrides.volume) settings.volume = *overrides.volume;
+  if (overrides.muted) settings.muted = *overrides.muted;
+  if (overrides.fullscreen) settings.fullscreen = *overrides.fullscreen;
+  if (overrides.scale) settings.scale = *overrides.scale;
+  if (overrides.border) settings.border = *overrides.border;
+  if (overrides.pauseOnFocusLoss) settings.pauseOnFocusLoss = *overrides.pauseOnFocusLoss;
+  return settings;
+}
+
+Settings withPlayerChanges(Settings kept, const Settings& before, const Settings& after) {
+  const auto take = [&](auto Settings::*field) {
+    if (before.*field != after.*field) kept.*field = after.*field;
+  };
+  take(&Settings::volume);
+  take(&Settings::muted);
+  take(&Settings::fullscreen);
+  take(&Settings::window);
+  take(&Settings::scale);
+  take(&Settings::border);
+  take(&Settings::pauseOnFocusLoss);
+  take(&Settings::recordLastSession);
+  return kept;
+}
+
 }  // namespace platform

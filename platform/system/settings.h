@@ -4,6 +4,7 @@
 // kept (a file, local storage) is the host's. Game thread, or the host's thread before the game.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -41,6 +42,30 @@ struct Settings {
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
+
+// What a run is told to use instead of what is kept (the window's command line): each one given
+// holds for that run only and is not kept.
+struct SettingsOverrides {
+  std::optional<int> volume;
+  std::optional<bool> muted;
+  std::optional<bool> fullscreen;
+  std::optional<ScaleMode> scale;
+  std::optional<BorderMode> border;
+  std::optional<bool> pauseOnFocusLoss;
+  friend bool operator==(const SettingsOverrides&, const SettingsOverrides&) = default;
+};
+
+// `settings` with each override that is given put in its place.
+Settings overridden(Settings settings, const SettingsOverrides& overrides);
+
+// The settings to keep after the player changed the run's settings from `before` to `after`:
+// `kept` with just the settings that changed taken from `after`, so that what an override set
+// for the run stays out of the kept settings unless the player changes it.
+Settings withPlayerChanges(Settings kept, const Settings& before, const Settings& after);
+
+// Called by a host on its game thread when the player has changed a setting (a host key, the
+// window moved or resized), with all of the run's settings as they now are.
+using SettingsChanged = std::function<void(const Settings&)>;
 
 // The host keys' volume steps: `steps` (+1 up, -1 down) of 10 %, held within 0..100.
 constexpr int steppedVolume(int volume, int steps) {

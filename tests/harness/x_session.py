@@ -188,9 +188,12 @@ def private_display():
 
 
 class Game:
-    """korvalen running on `xvfb`, its sound recorded by SDL's disk audio driver."""
+    """korvalen running on `xvfb` with the command-line `args`, its sound recorded by SDL's
+    disk audio driver. Its settings are kept in a folder of its own (`config_home`, empty at the
+    start unless `extra_env` names another XDG_CONFIG_HOME), so that no test reads or changes
+    the user's settings and no test sees another's."""
 
-    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None):
+    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None, args=()):
         self.xvfb = xvfb
         self.tmp = tempfile.TemporaryDirectory(prefix="korvalen-sdl-")
         self.audio_file = os.path.join(self.tmp.name, "audio.f32")
@@ -198,10 +201,12 @@ class Game:
         env = xvfb.env()
         env["SDL_AUDIODRIVER"] = audio_driver
         env["SDL_DISKAUDIOFILE"] = self.audio_file
+        env["XDG_CONFIG_HOME"] = os.path.join(self.tmp.name, "config")
         env.update(extra_env or {})
+        self.config_home = env["XDG_CONFIG_HOME"]
         self.stderr_file = open(self.stderr_path, "w")
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([korvalen], env=env, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([korvalen, *args], env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr_file)
         self.window = int(wait_for(self._find_window, 20, "the KORVALEN window"))
 
@@ -211,6 +216,10 @@ class Game:
                               f"{self.stderr()}")
         out = self.xvfb.xdotool("search", "--name", "^KORVALEN$", check=False).split()
         return out[0] if out else None
+
+    def settings_file(self):
+        """Where the game keeps its settings."""
+        return os.path.join(self.config_home, "korvalen", "settings.toml")
 
     def stderr(self):
         self.stderr_file.flush()

@@ -1,11 +1,16 @@
 #include "platform/output/speaker_synth.h"
 
+#include "platform/sound/sound_queue.h"
+#include "platform/sound/speaker.h"
+#include "platform/sound/tune.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -203,17 +208,64 @@ TEST(SpeakerSynth, highNotesHaveLittleAliasEnergy) {
   }
 }
 
-TEST(SpeakerSynth, playsAtAboutHalfScaleWithoutClipping) {
-  for (int hz : {37, 100, 440, 1000, 4000}) {
-    const auto s = play({{hz, kRate / 2}});
-    const double p = peak(s, 0, kRate / 2);
-    EXPECT_LT(p, 0.95) << hz << " Hz";
-    EXPECT_GT(p, 0.3) << hz << " Hz";
+double dbfs(double level) {
+  return 20.0 * std::log10(level);
+}
+
+// What a music string queues, as runs at 48 kHz (the speaker's exact lengths do not matter
+// here).
+std::vector<ToneRun> tuneRuns(std::string_view music) {
+  struct Sink final : TuneSink {
+    std::vector<ToneRun> runs;
+    void entry(int frequencyHz, int durationUnits) override {
+      runs.push_back({frequencyHz, static_cast<int>(durationUnits * kRate / kSoundUnitsPerSecond)});
+    }
+    void playMode(bool) override {}
+  } sink;
+  TuneState state;
+  interpretTune(music, state, sink);
+  return sink.runs;
+}
+
+TEST(SpeakerSynth, everyTonePeaksAtOneLevelBelowMinusSixDbfs) {
+  // Every twelfth of an octave the speaker can show, started and stopped: the peak, start and
+  // stop included, stays at or below -6 dBFS, and up to where the speaker's low-pass rounds off
+  // the highs every tone reaches within 1 dB of it.
+  for (double f = 37.0; f < 0.4 * kRate; f *= std::pow(2.0, 1.0 / 12.0)) {
+    const int hz = static_cast<int>(std::lround(f));
+    const auto s = play({{0, 480}, {hz, kRate / 4}, {0, kRate / 10}});
+    const double p = dbfs(peak(s, 0, static_cast<int>(s.size())));
+    EXPECT_LE(p, -6.0) << hz << " Hz";
+    if (hz <= 4000) {
+      EXPECT_GE(p, -7.0) << hz << " Hz";
+    }
   }
-  const auto s = play({{440, kRate}});
-  double power = 0.0;
-  for (int i = kRate / 2; i < kRate; ++i) power += double(s[i]) * s[i];
-  EXPECT_NEAR(std::sqrt(power / (kRate / 2)), 0.4, 0.1);
+}
+
+TEST(SpeakerSynth, changesOfToneKeepThePeakBelowMinusSixDbfs) {
+  // The high-pass remembers the last half-cycle: a jump from a low tone to a high one, a stop
+  // and a quick restart, and the kinds of sequence the game plays, stay within the level.
+  struct Case {
+    const char* what;
+    std::vector<ToneRun> runs;
+  };
+  const int ms = kRate / 1000;
+  const std::vector<Case> cases = {
+      {"37 to 1000 Hz", {{37, 40 * ms}, {1000, 40 * ms}, {37, 40 * ms}}},
+      {"37 to 3400 Hz", {{37, 40 * ms}, {3400, 40 * ms}}},
+      {"200 Hz, 1 ms off, 200 Hz", {{200, 41 * ms}, {0, ms}, {200, 40 * ms}}},
+      {"1000 then 500 Hz", {{1000, 55 * ms}, {500, 55 * ms}}},
+      {"rising impact tones", {{39, 55 * ms}, {42, 55 * ms}, {45, 55 * ms}, {48, 55 * ms}}},
+      {"low tune", tuneRuns("L16O0DCAB")},
+      {"scale", tuneRuns("CDEFAB")},
+      {"high tune", tuneRuns("O6CDEFGAB")},
+  };
+  for (const Case& c : cases) {
+    std::vector<ToneRun> runs = c.runs;
+    runs.push_back({0, kRate / 10});
+    const auto s = play(runs);
+    EXPECT_LE(dbfs(peak(s, 0, static_cast<int>(s.size()))), -6.0) << c.what;
+  }
 }
 
 TEST(SpeakerSynth, unfilledFramesOfABlockFadeToSilence) {
@@ -234,6 +286,131 @@ TEST(SpeakerSynth, unfilledFramesOfABlockFadeToSilence) {
   EXPECT_TRUE(std::all_of(big.begin() + 480, big.end(), [](float v) { return v == 0.0f; }));
   // Frequencies the output cannot show are silent.
   EXPECT_LT(peak(play({{30000, 4800}}), 0, 4800), 1e-6);
+}
+
+// The audio callback's way: a queue, its speaker and the synth, rendered block by block, with
+// the gain and the pause set between blocks as the device sets them.
+struct Output {
+  static constexpr int kBlock = 512;
+  SoundQueue queue;
+  Speaker speaker{queue};
+  SpeakerSynth synth{kRate};
+  std::vector<float> samples;
+
+  Output() { speaker.setFrameRate(kRate); }
+  void tone(int hz, int units) {
+    queue.push(static_cast<std::uint16_t>(hz), static_cast<std::uint16_t>(units));
+  }
+  void blocks(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::size_t at = samples.size();
+      samples.resize(at + kBlock);
+      synth.render(speaker, std::span<float>(samples).subspan(at, kBlock));
+    }
+  }
+};
+
+constexpr int kGainRamp = static_cast<int>(SpeakerSynth::kGainRampSeconds * kRate);
+
+TEST(SpeakerSynth, pauseFadesOutHoldsTheSpeakerAndResumesWhereItStopped) {
+  // A long 50 Hz tone, paused after 10 blocks for 7 blocks, against the same tone unpaused.
+  Output reference, paused;
+  for (Output* o : {&reference, &paused}) o->tone(50, 2000);
+  reference.blocks(40);
+  paused.blocks(10);
+  const int pausedAt = 10 * Output::kBlock;
+  paused.synth.setPaused(true);
+  paused.blocks(1);
+  const std::int64_t heldAt = paused.speaker.positionFrames();
+  paused.blocks(6);
+  EXPECT_EQ(heldAt, pausedAt + kGainRamp) << "the speaker plays on through the fade only";
+  EXPECT_EQ(paused.speaker.positionFrames(), heldAt) << "the queue's time stands still";
+  EXPECT_TRUE(paused.synth.quiet());
+  paused.synth.setPaused(false);
+  const int resumedAt = 17 * Output::kBlock;
+  paused.blocks(20);
+
+  const auto& r = reference.samples;
+  const auto& p = paused.samples;
+  for (int i = 0; i < pausedAt; ++i) ASSERT_EQ(p[i], r[i]) << i;
+  // The fade out: the same wave, scaled down over the ramp, then silence.
+  for (int i = 0; i < kGainRamp; ++i) {
+    const double share = 1.0 - static_cast<double>(i + 1) / kGainRamp;
+    ASSERT_NEAR(p[pausedAt + i], r[pausedAt + i] * share, 1e-6) << i;
+  }
+  for (int i = pausedAt + kGainRamp; i < resumedAt; ++i) ASSERT_EQ(p[i], 0.0f) << i;
+  // The fade in takes the wave up from where it stopped; after it, the sample sequence goes on
+  // as if there had been no pause.
+  for (int i = 0; i < kGainRamp; ++i) {
+    const double share = static_cast<double>(i + 1) / kGainRamp;
+    ASSERT_NEAR(p[resumedAt + i], r[pausedAt + kGainRamp + i] * share, 1e-6) << i;
+  }
+  for (int i = kGainRamp; i < 20 * Output::kBlock; ++i) {
+    ASSERT_EQ(p[resumedAt + i], r[pausedAt + kGainRamp + i]) << i;
+  }
+  // No click either way: the fades' steps are no steeper than the tone's own.
+  const double own = maxStep(r, 0, pausedAt);
+  EXPECT_LT(maxStep(p, pausedAt - 1, pausedAt + kGainRamp + 1), own);
+  EXPECT_LT(maxStep(p, resumedAt - 1, resumedAt + kGainRamp + 1), own);
+}
+
+TEST(SpeakerSynth, gainRampsTheOutputAndMuteKeepsTheSpeakerGoing) {
+  struct Case {
+    const char* what;
+    float gain;
+  };
+  for (const Case& c : {Case{"half volume", 0.5f}, Case{"muted", 0.0f}, Case{"full", 1.0f}}) {
+    Output reference, changed;
+    for (Output* o : {&reference, &changed}) o->tone(440, 600);
+    reference.blocks(20);
+    changed.blocks(4);
+    changed.synth.setGain(c.gain);
+    changed.blocks(16);
+    EXPECT_EQ(changed.speaker.positionFrames(), reference.speaker.positionFrames()) << c.what;
+    const int at = 4 * Output::kBlock;
+    for (int i = 0; i < kGainRamp; ++i) {
+      const double share = 1.0 + (c.gain - 1.0) * (i + 1) / kGainRamp;
+      ASSERT_NEAR(changed.samples[at + i], reference.samples[at + i] * share, 1e-6) << c.what;
+    }
+    for (int i = at + kGainRamp; i < 20 * Output::kBlock; ++i) {
+      ASSERT_NEAR(changed.samples[i], reference.samples[i] * c.gain, 1e-6) << c.what;
+    }
+  }
+  // Set while nothing sounds, the gain holds from the next tone's first sample, no ramp.
+  Output reference, quiet;
+  for (Output* o : {&reference, &quiet}) {
+    o->blocks(1);
+    if (o == &quiet) o->synth.setGain(0.25f);
+    o->tone(440, 100);
+    o->blocks(10);
+  }
+  for (std::size_t i = 0; i < reference.samples.size(); ++i) {
+    ASSERT_NEAR(quiet.samples[i], reference.samples[i] * 0.25, 1e-6) << i;
+  }
+}
+
+TEST(SpeakerSynth, isQuietOnlyOnceTheToneAndTheShapesTailHaveFaded) {
+  Output o;
+  EXPECT_TRUE(o.synth.quiet());
+  o.tone(100, 30);  // 2472 frames: ends within block 5
+  o.blocks(1);
+  EXPECT_FALSE(o.synth.quiet());
+  o.blocks(4);
+  EXPECT_FALSE(o.synth.quiet()) << "the tone still sounds";
+  o.blocks(1);
+  EXPECT_TRUE(o.speaker.idle());
+  EXPECT_FALSE(o.synth.quiet()) << "the high-pass's tail still sounds";
+  int blocks = 0;
+  while (!o.synth.quiet() && blocks < 100) {
+    o.blocks(1);
+    ++blocks;
+  }
+  EXPECT_TRUE(o.synth.quiet());
+  // Once quiet, what follows is exact silence, however long.
+  const std::size_t from = o.samples.size();
+  o.blocks(50);
+  EXPECT_TRUE(std::all_of(o.samples.begin() + static_cast<std::ptrdiff_t>(from), o.samples.end(),
+                          [](float v) { return v == 0.0f; }));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ import argparse
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -199,20 +200,36 @@ def scenario_sound_off(korvalen, expected, xvfb):
 
 
 def scenario_no_display(korvalen):
-    # No display named, and one named that is not there.
-    for display in (None, ":65000"):
+    # No display named, and one named where no X server is, with the video driver left to SDL:
+    # the program says so instead of playing on an offscreen driver nobody sees. With a driver
+    # asked for by name, SDL's own reason is given.
+    # A session's runtime directory with no compositor in it lets SDL try Wayland too.
+    no_compositor = tempfile.TemporaryDirectory(prefix="korvalen-runtime-")
+    cases = ((None, None, None, "korvalen: cannot open a window: no display"),
+             (":65000", None, None, "korvalen: cannot open a window: no display"),
+             (None, None, no_compositor.name, "korvalen: cannot open a window: no display"),
+             (":65000", "x11", None, "korvalen: cannot open a window: "))
+    for display, driver, runtime_dir, wanted in cases:
         env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        env.pop("WAYLAND_DISPLAY", None)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"):
+            env.pop(name, None)
+        if runtime_dir:
+            env["XDG_RUNTIME_DIR"] = runtime_dir
         if display:
             env["DISPLAY"] = display
-        env["SDL_VIDEODRIVER"] = "x11"
+        if driver:
+            env["SDL_VIDEODRIVER"] = driver
+        env["SDL_AUDIODRIVER"] = "disk"
+        env["SDL_DISKAUDIOFILE"] = os.devnull
+        started = time.monotonic()
         result = subprocess.run([korvalen], env=env, capture_output=True, text=True, timeout=30)
-        check(result.returncode == 2,
-              f"exit status {result.returncode} with DISPLAY={display}")
+        seconds = time.monotonic() - started
+        what = f"DISPLAY={display} SDL_VIDEODRIVER={driver} XDG_RUNTIME_DIR={runtime_dir}"
+        check(result.returncode == 2, f"exit status {result.returncode} with {what}")
         lines = result.stderr.splitlines()
-        check(len(lines) == 1 and lines[0].startswith("korvalen: cannot open a window: "),
-              f"standard error with DISPLAY={display}: {result.stderr!r}")
+        check(len(lines) == 1 and lines[0].startswith(wanted) and
+              (driver or lines[0] == wanted), f"standard error with {what}: {result.stderr!r}")
+        print(f"{what}: status 2 after {seconds * 1000:.0f} ms: {lines[0]}")
 
 
 SCENARIOS = {

@@ -38,4 +38,19 @@ TEST(RunnerAllocations, gamesRunWithoutAllocatingWhenNoSoundIsLogged) {
   EXPECT_EQ(five, one);
 }
 
+TEST(RunnerAllocations, recordingAndPlayingBackAllocateNothingWhileGamesRun) {
+  const std::string recording = testing::TempDir() + "/runner_allocations_recording.txt";
+  std::string fiveGames = kFirstGame;
+  for (int i = 0; i < 4; ++i) fiveGames += "key Y\ninput\n";
+  const long recordOne = allocationsOfRun("record " + recording + "\n" + kFirstGame);
+  const long recordFive = allocationsOfRun("record " + recording + "\n" + fiveGames);
+  EXPECT_EQ(recordFive, recordOne);
+  // Reading the file allocates for its lines; playing it allocates nothing more.
+  const long playFive = allocationsOfRun("play " + recording + "\n");
+  allocationsOfRun("record " + recording + "\n" + kFirstGame);
+  const long playOne = allocationsOfRun("play " + recording + "\n");
+  EXPECT_GT(playFive, playOne) << "the longer file takes more to read";
+  EXPECT_LT(playFive - playOne, 64) << "only the recording's own vectors grow";
+}
+
 }  // namespace

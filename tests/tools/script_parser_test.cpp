@@ -68,6 +68,18 @@ TEST(ScriptParser, parsesEveryCommandWithItsLineNumber) {
   EXPECT_FALSE(tools::isImmediate(CommandKind::Seconds));
 }
 
+TEST(ScriptParser, playAndRecordNameTheirFilesForTheWholeRun) {
+  const tools::Script played = parsed("clock 12:00:00.00\nstate s.json\nplay my game.txt\nkey Y\n");
+  EXPECT_EQ(played.playFile, "my game.txt");
+  ASSERT_EQ(played.commands.size(), 4u);
+  EXPECT_EQ(played.commands[2].kind, tools::CommandKind::Play);
+  EXPECT_FALSE(tools::isImmediate(tools::CommandKind::Play));
+  // Where `record` stands is no matter: the whole run is recorded.
+  const tools::Script recorded = parsed("input\nkey 3\nrecord out.txt\n");
+  EXPECT_EQ(recorded.recordFile, "out.txt");
+  EXPECT_TRUE(recorded.playFile.empty());
+}
+
 TEST(ScriptParser, skipsCommentsBlankLinesAndCarriageReturns) {
   const tools::Script script = parsed("# the menu\n\n   \n  key Enter  \r\n\t# indented\r\ninput");
   ASSERT_EQ(script.commands.size(), 2u);
@@ -180,6 +192,15 @@ TEST(ScriptParser, reportsTheFirstBadLineWithItsNumberAndWhatIsWrong) {
       {"state", 1, "state needs a file name"},
       {"sound   ", 1, "sound needs a file name"},
       {"key Y\nfly away\njump", 2, "unknown command \"fly\""},
+      {"play", 1, "play needs a file name"},
+      {"record ", 1, "record needs a file name"},
+      {"play a.txt\nplay b.txt", 2, "plays one recording"},
+      {"record a.txt\nrecord b.txt", 2, "records into one file"},
+      {"record a.txt\nplay b.txt", 2, "records or plays, not both"},
+      {"play a.txt\nrecord b.txt", 2, "records or plays, not both"},
+      {"key Y\nplay a.txt", 2, "play must come before"},
+      {"input\nplay a.txt", 2, "play must come before"},
+      {"seconds 1\nplay a.txt", 2, "play must come before"},
   };
   for (const Case& c : cases) {
     auto result = tools::parseScript(c.script);

@@ -205,6 +205,12 @@ class LineParser {
       command.file = rest;
       return {};
     }
+    if (word == "play" || word == "record") {
+      command.kind = word == "play" ? CommandKind::Play : CommandKind::Record;
+      if (rest.empty()) return std::string(word) + " needs a file name";
+      command.file = rest;
+      return {};
+    }
     if (word == "state" || word == "sound") {
       command.kind = word == "state" ? CommandKind::State : CommandKind::Sound;
       if (rest.empty()) return std::string(word) + " needs a file name";
@@ -219,6 +225,27 @@ class LineParser {
   std::string_view text_;
 };
 
+// Notes a `play` or `record` in the script; the error's text when it cannot stand there.
+std::string takeSession(const Command& command, Script& script) {
+  if (command.kind == CommandKind::Play) {
+    if (!script.playFile.empty()) return "a script plays one recording";
+    if (!script.recordFile.empty()) return "a script records or plays, not both";
+    // The recording holds the session from its start: nothing may have run the program or
+    // put keys into it before.
+    for (const Command& before : script.commands) {
+      if (before.kind == CommandKind::Keys || !isImmediate(before.kind)) {
+        return "play must come before every command that puts keys or lets the program run";
+      }
+    }
+    script.playFile = command.file;
+  } else if (command.kind == CommandKind::Record) {
+    if (!script.recordFile.empty()) return "a script records into one file";
+    if (!script.playFile.empty()) return "a script records or plays, not both";
+    script.recordFile = command.file;
+  }
+  return {};
+}
+
 }  // namespace
 
 bool isImmediate(CommandKind kind) {
@@ -226,12 +253,14 @@ bool isImmediate(CommandKind kind) {
     case CommandKind::Input:
     case CommandKind::Iterations:
     case CommandKind::Seconds:
+    case CommandKind::Play:
       return false;
     case CommandKind::Clock:
     case CommandKind::Keys:
     case CommandKind::Screen:
     case CommandKind::State:
     case CommandKind::Sound:
+    case CommandKind::Record:
       return true;
   }
   return true;
@@ -269,6 +298,9 @@ std::variant<Script, ScriptError> parseScript(std::string_view text) {
     std::string error = LineParser(line, lineText).parse(command);
     if (!error.empty()) return ScriptError{line, std::move(error)};
     if (command.kind == CommandKind::Sound) script.hasSoundCommand = true;
+    if (std::string problem = takeSession(command, script); !problem.empty()) {
+      return ScriptError{line, std::move(problem)};
+    }
     script.commands.push_back(std::move(command));
   }
   return script;

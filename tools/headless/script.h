@@ -22,6 +22,8 @@ enum class CommandKind : std::uint8_t {
   Screen,      // writes the picture
   State,       // writes the state as JSON
   Sound,       // writes the sound log as CSV
+  Play,        // runs the program on a recorded session until the recording ends
+  Record,      // records the whole run into a file (where it stands in the script is no matter)
 };
 
 enum class ImageFormat : std::uint8_t { Pgm, Ppm, Png };
@@ -43,6 +45,8 @@ bool isImmediate(CommandKind kind);
 struct Script {
   std::vector<Command> commands;
   bool hasSoundCommand = false;
+  std::string playFile;    // the recording of the one `play` command, if any
+  std::string recordFile;  // the file of the one `record` command, if any
 };
 
 struct ScriptError {

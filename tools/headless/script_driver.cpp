@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "platform/recording/playback_host.h"
 #include "platform/system/services.h"
 #include "tools/headless/image_files.h"
 #include "tools/headless/sound_log.h"
@@ -34,12 +35,13 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& r
 
 ScriptDriver::ScriptDriver(const Script& script, core::GameState& game, platform::Services& io,
                            platform::HeadlessHost& host, const SoundLog* soundLog,
-                           std::ostream& err)
+                           platform::PlaybackHost* playback, std::ostream& err)
     : script_(script),
       game_(game),
       io_(io),
       host_(host),
       soundLog_(soundLog),
+      playback_(playback),
       err_(err),
       picture_(std::make_unique<platform::Picture>()) {
   output_.reserve(1 << 20);
@@ -116,6 +118,8 @@ bool ScriptDriver::finished(const Command& command, Stop where) {
         return true;
       }
       return false;
+    case CommandKind::Play:
+      return playback_ == nullptr || playback_->over();
     default:
       return true;
   }

@@ -14,8 +14,9 @@
 #include "tools/headless/script.h"
 
 namespace platform {
+class PlaybackHost;
 class Services;
-}
+}  // namespace platform
 
 namespace tools {
 
@@ -28,9 +29,10 @@ struct ScriptStop {};
 class ScriptDriver final : public platform::HeadlessDriver {
  public:
   // Everything referred to outlives the driver. `soundLog` is null when the script has no
-  // `sound` command. Messages go to `err`.
+  // `sound` command, `playback` when it has no `play`. Messages go to `err`.
   ScriptDriver(const Script& script, core::GameState& game, platform::Services& io,
-               platform::HeadlessHost& host, const SoundLog* soundLog, std::ostream& err);
+               platform::HeadlessHost& host, const SoundLog* soundLog,
+               platform::PlaybackHost* playback, std::ostream& err);
   ~ScriptDriver();
 
   // Before the program starts: runs the leading immediate commands. Does not throw.
@@ -62,6 +64,7 @@ class ScriptDriver final : public platform::HeadlessDriver {
   platform::Services& io_;
   platform::HeadlessHost& host_;
   const SoundLog* soundLog_;
+  platform::PlaybackHost* playback_;
   std::ostream& err_;
 
   std::size_t next_ = 0;  // the command that runs now (or next)

@@ -4,6 +4,11 @@
 #include <ostream>
 
 #include "platform/headless/headless_host.h"
+#include "platform/recording/playback_host.h"
+#include "platform/recording/program_version.h"
+#include "platform/recording/recording_format.h"
+#include "platform/recording/recording_host.h"
+#include "platform/recording/recording_writer.h"
 #include "platform/system/services.h"
 #include "tools/headless/script_driver.h"
 #include "tools/headless/sound_log.h"
@@ -13,17 +18,47 @@ namespace tools {
 int runScript(const Script& script, Program program, std::ostream& out, std::ostream& err) {
   // Declared in this order so that each part goes after what refers to it.
   auto host = std::make_unique<platform::HeadlessHost>();
+  platform::Host* programHost = host.get();
+
+  // A recording to play is read, and one to make is opened, before anything runs: a bad file
+  // is reported and nothing else happens.
+  platform::Recording recording;
+  std::unique_ptr<platform::PlaybackHost> playback;
+  if (!script.playFile.empty()) {
+    auto loaded = platform::loadRecording(script.playFile);
+    if (const auto* problem = std::get_if<std::string>(&loaded)) {
+      err << "korvalen-headless: " << *problem << '\n';
+      return kRunnerFailure;
+    }
+    recording = std::get<platform::Recording>(std::move(loaded));
+    playback = std::make_unique<platform::PlaybackHost>(*programHost, recording,
+                                                        platform::PlaybackHost::Mode::HandBack);
+    programHost = playback.get();
+  }
+  auto writer = std::make_unique<platform::RecordingWriter>();
+  std::unique_ptr<platform::RecordingHost> recorder;
+  if (!script.recordFile.empty()) {
+    std::string problem;
+    if (!writer->open(script.recordFile, platform::programVersion(), problem)) {
+      err << "korvalen-headless: cannot record to \"" << script.recordFile << "\": " << problem
+          << '\n';
+      return kRunnerFailure;
+    }
+    recorder = std::make_unique<platform::RecordingHost>(*programHost, *writer);
+    programHost = recorder.get();
+  }
+
   std::unique_ptr<SoundLog> soundLog;
   if (script.hasSoundCommand) {
     soundLog = std::make_unique<SoundLog>(*host, platform::HeadlessHost::kSpeakerFrameRate);
   }
-  auto io = std::make_unique<platform::Services>(*host);
+  auto io = std::make_unique<platform::Services>(*programHost);
   auto game = std::make_unique<core::GameState>();
   if (soundLog) {
     io->sound.setObserver(soundLog.get());
     io->speaker().setObserver(soundLog.get());
   }
-  ScriptDriver driver(script, *game, *io, *host, soundLog.get(), err);
+  ScriptDriver driver(script, *game, *io, *host, soundLog.get(), playback.get(), err);
   host->setDriver(&driver);
 
   struct Detach {
@@ -47,6 +82,10 @@ int runScript(const Script& script, Program program, std::ostream& out, std::ost
     return driver.failed() ? kRunnerFailure : 0;
   } catch (const platform::HeadlessStall&) {
     err << "korvalen-headless: the program waits for a key and the script has none\n";
+    return kRunnerFailure;
+  } catch (const platform::PlaybackMismatch& mismatch) {
+    err << "korvalen-headless: " << script.playFile << ": line " << mismatch.line << ": "
+        << mismatch.what << " (the recording does not fit this program)\n";
     return kRunnerFailure;
   }
   // After a fatal error the program holds its report until a key comes, and lets nothing

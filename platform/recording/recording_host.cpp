@@ -1,0 +1,58 @@
+#include "platform/recording/recording_host.h"
+
+#include "platform/system/fatal_error.h"
+
+namespace platform {
+
+void RecordingHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) {
+  keys_ = &keys;
+  keys.setHooks(this);
+  HostDecorator::connect(keys, speaker, screen);
+}
+
+void RecordingHost::disconnect() {
+  finish();
+  if (keys_ != nullptr) keys_->setHooks(nullptr);
+  keys_ = nullptr;
+  HostDecorator::disconnect();
+}
+
+void RecordingHost::finish() {
+  if (finished_) return;
+  finished_ = true;
+  writer_.end(here(keys_ != nullptr ? keys_->reads() : 0));
+  flush();
+}
+
+TimeOfDay RecordingHost::timeOfDay() {
+  const TimeOfDay time = HostDecorator::timeOfDay();
+  if (!finished_) writer_.clock(RecordedClock{here(keys_ != nullptr ? keys_->reads() : 0), time});
+  return time;
+}
+
+void RecordingHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
+  if (!finished_ &&
+      (deadlineNs == kNoDeadline || inner().nowNs() - lastFlushNs_ >= kFlushIntervalNs)) {
+    flush();
+  }
+  try {
+    HostDecorator::waitUntil(deadlineNs, wake);
+  } catch (const ProgramExit&) {
+    // The window closed or the program was interrupted: the session ends here.
+    finish();
+    throw;
+  }
+}
+
+void RecordingHost::keyEntered(Key key, std::uint64_t readsBefore) {
+  if (!finished_) writer_.key(RecordedKey{here(readsBefore), key});
+}
+
+void RecordingHost::flush() {
+  lastFlushNs_ = inner().nowNs();
+  if (writer_.anyOpen() && !writer_.flush()) {
+    inner().writeErrorLine("recording stopped: \"" + writer_.failedPath() + "\" cannot be written");
+  }
+}
+
+}  // namespace platform
