@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <toml++/toml.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -122,6 +123,32 @@ class SettingsReader {
   std::optional<SettingsTextProblem> problem_;
 };
 
+// toml++ 3.3 reaches an unreachable branch (undefined behaviour) when its whitespace test meets
+// some non-ASCII characters, which it does in keys, values, blanks and parts of strings. The
+// game writes plain ASCII; a text with any other character outside a comment line (a line that
+// starts with #, whose characters the library does not test; no such line when a multi-line
+// string may hold it) is refused before the library sees it.
+std::optional<SettingsTextProblem> characterTheReaderCannotTake(std::string_view text) {
+  const bool longStrings =
+      text.find(R"(""")") != std::string_view::npos || text.find("'''") != std::string_view::npos;
+  int line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    } else if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      const std::size_t first = text.find_first_not_of(" \t", lineStart);
+      if (!longStrings && text[first] == '#') {
+        i = std::min(text.find('\n', i), text.size()) - 1;  // on to the end of the comment
+        continue;
+      }
+      return SettingsTextProblem{line, "a character other than ASCII outside a comment line"};
+    }
+  }
+  return std::nullopt;
+}
+
 std::string describe(int error) {
   return std::generic_category().message(error);
 }
@@ -184,6 +211,7 @@ std::optional<fs::path> settingsFilePath(const char* xdgConfigHome, const char* 
 }
 
 std::variant<Settings, SettingsTextProblem> readSettingsText(std::string_view text) {
+  if (auto problem = characterTheReaderCannotTake(text)) return *std::move(problem);
   toml::table table;
   try {
     table = toml::parse(text);
@@ -196,15 +224,10 @@ std::variant<Settings, SettingsTextProblem> readSettingsText(std::string_view te
   return settings;
 }
 
-std::string settingsText(const Settings& settings, std::string_view previous) {
-  toml::table table;
-  if (!previous.empty()) {
-    try {
-      table = toml::parse(previous);
-    } catch (const toml::parse_error&) {
-      table = toml::table{};
-    }
-  }
+namespace {
+
+// `settings` written into `table` over what it holds.
+std::string textOf(const Settings& settings, toml::table table) {
   table.insert_or_assign("volume", static_cast<std::int64_t>(settings.volume));
   table.insert_or_assign("muted", settings.muted);
   table.insert_or_assign("fullscreen", settings.fullscreen);
@@ -229,6 +252,24 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   std::ostringstream out;
   out << kHeader << table << '\n';
   return out.str();
+}
+
+}  // namespace
+
+std::string settingsText(const Settings& settings, std::string_view previous) {
+  if (!previous.empty()) {
+    try {
+      std::string text = textOf(settings, toml::parse(previous));
+      // toml++ 3.3 writes some strings (a multi-line one holding three quotes) as TOML it
+      // cannot read: a text is only written when it reads back as these settings, and
+      // otherwise without the keys this version does not know.
+      const auto again = readSettingsText(text);
+      const Settings* read = std::get_if<Settings>(&again);
+      if (read != nullptr && *read == settings) return text;
+    } catch (const toml::parse_error&) {
+    }
+  }
+  return textOf(settings, toml::table{});
 }
 
 SettingsFile::SettingsFile(std::optional<fs::path> path, Warn warn)
