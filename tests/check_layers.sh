@@ -24,11 +24,11 @@ report "a game, tool or program header included in platform/" \
 report "a test file included outside tests/" \
   "$(sources '#\s*include\s*"tests/' "$root"/core "$root"/enemy "$root"/screens "$root"/platform \
        "$root"/tools "$root"/app)"
-# What Windows does its own way lives in platform/sdl/windows/, chosen by the build, not by
-# conditions in the code.
-report "Windows headers or conditions outside platform/sdl/windows/" \
+# What Windows does its own way lives in a windows/ folder of a desktop layer (platform/sdl/,
+# platform/desktop/), chosen by the build, not by conditions in the code.
+report "Windows headers or conditions outside platform/*/windows/" \
   "$(sources '#\s*include\s*<windows\.h>|_WIN32|__MINGW' "$root"/core "$root"/enemy \
        "$root"/screens "$root"/platform "$root"/tools "$root"/app |
-     grep -v "^$root/platform/sdl/windows/")"
-[[ $status -eq 0 ]] && echo "the layers hold: SDL in platform/sdl/ only, emscripten in platform/web/ only, Windows in platform/sdl/windows/ only, platform/ free of the game"
+     grep -v -E "^$root/platform/(sdl|desktop)/windows/")"
+[[ $status -eq 0 ]] && echo "the layers hold: SDL in platform/sdl/ only, emscripten in platform/web/ only, Windows in platform/*/windows/ only, platform/ free of the game"
 exit $status

@@ -11,6 +11,9 @@ destroys it; the program's end is timed with that wait allowed for.
 
 import argparse
 import contextlib
+import os
+import pwd
+import shutil
 import sys
 import time
 
@@ -43,6 +46,13 @@ class Model:
                 self.title.append(pictures[f"title{i}"])
         self.menu = model_pictures.variants(pictures, "menu")
         self.typed = model_pictures.variants(pictures, "typed")
+
+
+def settings_folder(prefix):
+    """Where korvalen.exe keeps its settings in the Wine prefix: the user's roaming
+    application data (%APPDATA%, which Wine sets itself from the prefix's profile)."""
+    return os.path.join(prefix, "drive_c", "users", pwd.getpwuid(os.getuid()).pw_name,
+                        "AppData", "Roaming", "korvalen")
 
 
 @contextlib.contextmanager
@@ -143,11 +153,41 @@ def scenario_sound_off(korvalen, model, xvfb):
         close_and_check_exit(game)
 
 
+def scenario_settings_kept(korvalen, model, xvfb, folder):
+    # Ctrl+M mutes: the settings file appears in %APPDATA%\korvalen, whole, its lines ended
+    # the Windows way. A key a later version might write is added; the next run reads the file,
+    # and its Ctrl+M replaces the file (over the old one) keeping that key.
+    path = os.path.join(folder, "settings.toml")
+
+    def mute_toggled(want):
+        with running(korvalen, xvfb) as (game, reader):
+            wait_for_picture(reader, model.menu, "the main menu")
+            game.focus()
+            game.keys("ctrl+m")
+            wait_for(lambda: os.path.exists(path) and f"muted = {want}" in
+                     open(path, "rb").read().decode(), 10, f"muted = {want} in {path}")
+            close_and_check_exit(game)
+        with open(path, "rb") as f:
+            return f.read()
+
+    text = mute_toggled("true")
+    check(text.count(b"\n") > 3 and text.count(b"\n") == text.count(b"\r\n"),
+          f"settings lines not ended with CR LF: {text!r}")
+    with open(path, "ab") as f:
+        f.write(b"later_key = 3\r\n")
+    text = mute_toggled("false")
+    check(b"later_key = 3\r\n" in text, f"the unknown key was not kept: {text!r}")
+    check(sorted(os.listdir(folder)) == ["settings.toml"],
+          f"the settings folder holds {sorted(os.listdir(folder))}")
+    print(f"settings kept in {path}, {len(text)} bytes")
+
+
 SCENARIOS = {
     "title_menu_and_keys": scenario_title_menu_and_keys,
     "sound": scenario_sound,
     "interrupted": scenario_interrupted,
     "sound_off": scenario_sound_off,
+    "settings_kept": scenario_settings_kept,
 }
 
 
@@ -155,13 +195,23 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--korvalen", required=True)
     parser.add_argument("--headless", required=True)
+    parser.add_argument("--wine-prefix", required=True, help="the prefix the wrapper runs in")
     parser.add_argument("scenario", choices=SCENARIOS)
     args = parser.parse_args()
 
     def body(_):
         model = Model(args.headless)
-        with private_display() as xvfb:
-            SCENARIOS[args.scenario](args.korvalen, model, xvfb)
+        # Each run starts without kept settings, as on a new machine, and leaves none.
+        folder = settings_folder(args.wine_prefix)
+        shutil.rmtree(folder, ignore_errors=True)
+        try:
+            with private_display() as xvfb:
+                if args.scenario == "settings_kept":
+                    scenario_settings_kept(args.korvalen, model, xvfb, folder)
+                else:
+                    SCENARIOS[args.scenario](args.korvalen, model, xvfb)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
     return run_check(body, None, {})
 
 
