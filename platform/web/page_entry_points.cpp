@@ -68,17 +68,37 @@ EMSCRIPTEN_KEEPALIVE const float* korvalen_render_audio(void* host, int frames) 
 }
 
 // The model's picture before scaling, RGB rows of korvalen_picture_width pixels, 200 rows: the
-// one drawn last (`which` 0), or rendered now with the text and the cursor shown (1) or hidden
-// (2).
+// one drawn last (`which` < 0), or rendered now in a blink phase (bit 0: the blinking text shown,
+// bit 1: the cursor shown).
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* korvalen_picture(void* host, int which) {
   WebHost& h = hostAt(host);
-  if (which == 0) return h.shownPicture().rgb.data();
-  return h.renderedPicture(platform::BlinkPhase{which == 1, which == 1}).rgb.data();
+  if (which < 0) return h.shownPicture().rgb.data();
+  return h.renderedPicture(platform::BlinkPhase{(which & 1) != 0, (which & 2) != 0}).rgb.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int korvalen_picture_width(void* host, int which) {
   WebHost& h = hostAt(host);
-  return which == 0 ? h.shownPicture().width : h.renderedPicture(platform::BlinkPhase{}).width;
+  return which < 0 ? h.shownPicture().width : h.renderedPicture(platform::BlinkPhase{}).width;
+}
+
+// 1 while the program waits for a key with the keyboard buffer empty.
+EMSCRIPTEN_KEEPALIVE int korvalen_waiting_for_key(void* host) {
+  return hostAt(host).waitingForKey() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int korvalen_keys_pending(void* host) {
+  return hostAt(host).keysPending();
+}
+
+// Main-loop iterations begun since the start; the count at which key `index` (of the first
+// WebHost::kKeysNoted) went into the buffer, -1 past the keys noted.
+EMSCRIPTEN_KEEPALIVE double korvalen_iteration_heads(void* host) {
+  return static_cast<double>(hostAt(host).iterationHeads());
+}
+
+EMSCRIPTEN_KEEPALIVE double korvalen_key_noted_at(void* host, int index) {
+  const WebHost& h = hostAt(host);
+  return index >= 0 && index < h.keysNoted() ? static_cast<double>(h.keyNotedAt(index)) : -1.0;
 }
 
 }  // extern "C"

@@ -36,11 +36,7 @@ EM_JS(void, pageWriteError, (const char* text, int length),
       { console.error("korvalen: " + UTF8ToString(text, length)); });
 EM_JS(void, pageLog, (const char* text), { console.info("korvalen: " + UTF8ToString(text)); });
 // The time of day on the page's clock, packed as HHMMSScc.
-EM_JS(int, pageTimeOfDay, (), {
-  const d = new Date();
-  return ((d.getHours() * 100 + d.getMinutes()) * 100 + d.getSeconds()) * 100 +
-         Math.floor(d.getMilliseconds() / 10);
-});
+EM_JS(int, pageTimeOfDay, (), { return Module.korvalenPage.timeOfDay(); });
 // Sleeps for `ms` milliseconds of the page's clock, or until the page wakes the program (a key,
 // a resize, the end of a pause): the page's events run meanwhile.
 EM_ASYNC_JS(void, pageSleep, (double ms), {
@@ -117,12 +113,17 @@ void WebHost::present() {
 }
 
 void WebHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
+  struct Waiting {  // the flag holds while this wait sleeps with the buffer empty
+    bool& flag;
+    ~Waiting() { flag = false; }
+  } waiting{waitingForKey_};
   for (;;) {
     if (!paused()) {
       const std::int64_t now = nowNs();
       if (keys_ != nullptr) keyTranslator_.repeatDue(now, *keys_);
       drainByClock();
       if (wake == Wake::Key && keys_ != nullptr && !keys_->empty()) return;
+      waitingForKey_ = wake == Wake::Key && deadlineNs == kNoDeadline;
       present();
       if (now >= deadlineNs) return;
       const std::int64_t wakeAt =
@@ -161,9 +162,17 @@ KeyUse WebHost::keyDown(std::string_view code, std::string_view key, KeyModifier
   }
   // Keys other than the host's are dropped while paused.
   if (keys_ == nullptr || paused()) return down.use;
+  const int before = keys_->size();
   keyTranslator_.keyDown(code, key, modifiers, browserRepeat, nowNs(), *keys_);
+  if (keys_->size() > before && keysNoted_ < kKeysNoted) {
+    keyHeads_[static_cast<std::size_t>(keysNoted_++)] = iterationHeads_;
+  }
   pageWake();
   return down.use;
+}
+
+int WebHost::keysPending() const {
+  return keys_ != nullptr ? keys_->size() : 0;
 }
 
 void WebHost::keyUp(std::string_view code) {

@@ -5,6 +5,7 @@
 // game's blocking waits leave the page live). Everything runs on the page's one thread: the
 // page's events and the audio callback call in between the game's waits.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -36,6 +37,8 @@ class WebHost final : public Host {
   TimeOfDay timeOfDay() override;
   void present() override;
   void waitUntil(std::int64_t deadlineNs, Wake wake) override;
+  // Counts the main loop's iterations (the tests set the page beside the headless runner).
+  void atMainLoopHead() override { ++iterationHeads_; }
   // The fatal error report, on the page's console.
   void writeErrorLine(std::string_view line) override;
 
@@ -66,6 +69,16 @@ class WebHost final : public Host {
   // The model's picture at this moment in the given blink phase, before scaling (the tests
   // compare it with the headless runner's).
   const Picture& renderedPicture(BlinkPhase phase);
+  // The program waits for a key and the buffer is empty (the tests wait for it).
+  bool waitingForKey() const { return waitingForKey_; }
+  // Keys in the buffer, not yet read.
+  int keysPending() const;
+  // Main-loop iterations begun since the start, and the count at which each of the first keys
+  // went into the buffer (the tests replay them in the headless runner at the same iteration).
+  static constexpr int kKeysNoted = 256;
+  std::int64_t iterationHeads() const { return iterationHeads_; }
+  int keysNoted() const { return keysNoted_; }
+  std::int64_t keyNotedAt(int index) const { return keyHeads_[static_cast<std::size_t>(index)]; }
   // The program ended with `status`: the page says so.
   void programEnded(int status);
 
@@ -95,6 +108,10 @@ class WebHost final : public Host {
   std::vector<float> audioBlock_;
 
   std::unique_ptr<Picture> testPicture_;
+  bool waitingForKey_ = false;
+  std::int64_t iterationHeads_ = 0;
+  std::array<std::int64_t, kKeysNoted> keyHeads_{};
+  int keysNoted_ = 0;
 };
 
 }  // namespace platform

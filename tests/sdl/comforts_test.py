@@ -211,8 +211,102 @@ def scenario_pause(korvalen, headless, xvfb, state):
             grid = [(b - a) / 1e6 for a, b in zip(heads, heads[1:])]
             check(len(grid) == 5 and max(grid) < 2.5 * FRAME_NS / 1e6,
                   f"iterations across the pause {grid} ms apart, wanted the 60 Hz grid")
+        if state == "tone":
+            check_sound_joins(session.game.audio_file)
         print(f"{state}: paused {PAUSE_S} s; the wait across it ended "
               f"{after[0] if after else 0:.2f} ms after its deadline on the program's clock")
+
+
+def tone_changes(samples, first, last, rate):
+    """Where the beeps change between their high and their low tone, in frames, from the zero
+    crossings either side of each change (the phase runs on through it)."""
+    peak = max(abs(x) for x in samples[first:last + 1])
+    times = sound_analysis.zero_crossings(samples, first, last + 1, 0.05 * peak)
+    halves = [b - a for a, b in zip(times, times[1:])]
+    known = [h for h in halves if h < 0.05 * rate]
+    high = sound_analysis.median([h for h in known if h < 1.5 * min(known)])
+    low = sound_analysis.median([h for h in known if h >= 1.5 * min(known)])
+    frequency = {True: rate / (2 * high), False: rate / (2 * low)}
+    changes = []
+    for i in range(1, len(halves)):
+        a, b = halves[i - 1], halves[i]
+        if max(a, b) > 0.05 * rate or (a < 1.5 * high) == (b < 1.5 * high):
+            continue
+        f1, f2 = frequency[a < 1.5 * high], frequency[b < 1.5 * high]
+        t1, t2 = times[i] / rate, times[i + 1] / rate
+        changes.append((0.5 + f1 * t1 - f2 * t2) / (f1 - f2) * rate)
+    return changes
+
+
+def check_sound_joins(audio_file, rate=48000):
+    """The beeps of a full number line sound back to back, a clock tick each; a pause in them
+    leaves a run of silence and nothing else: with the silence taken out, every change of
+    tone after the pause falls a whole number of ticks after the first sound, as it would have
+    without the pause. A lost or repeated device buffer (10 ms) would show."""
+    samples = sound_analysis.read_f32(audio_file)
+    loud = [i for i, x in enumerate(samples) if abs(x) > 1e-3]
+    check(loud, "no sound recorded")
+    first, last = loud[0], loud[-1]
+    gaps = [(b - a, a, b) for a, b in zip(loud, loud[1:]) if b - a > rate // 100]
+    check(len(gaps) == 1, f"{len(gaps)} silences in the beeps, wanted only the pause's")
+    silence, gap_start, gap_end = gaps[0]
+    check(silence > 0.8 * PAUSE_S * rate,
+          f"the silence in the beeps lasts {silence / rate:.3f} s, wanted the pause's")
+    tick = 32 / 582.6 * rate
+    changes = tone_changes(samples, first, last, rate)
+    after = [c for c in changes if c > gap_end]
+    check(len(after) >= 3, f"{len(after)} changes of tone after the pause")
+    offsets = []
+    for change in changes:
+        played = change - first - (silence if change > gap_end else 0)
+        offsets.append((played / tick - round(played / tick)) * tick / rate * 1000)
+    worst = max(offsets, key=abs)
+    print(f"{len(changes)} changes of tone, {len(after)} after a pause of {silence / rate:.3f} s "
+          f"of silence: at most {worst:+.2f} ms off the ticks of a run without it")
+    check(abs(worst) < 2.0, f"a change of tone {worst:+.2f} ms off the ticks: samples lost or "
+          "repeated across the pause")
+
+
+def scenario_pause_automatic(korvalen, headless, xvfb):
+    """The window hidden (unmapped, as a minimised window is) always pauses and its coming
+    back resumes; losing the focus pauses unless --no-pause-on-focus-loss; the pause key's
+    pause outlasts the focus coming back."""
+    model = Model(headless)
+    for args in ((), ("--no-pause-on-focus-loss",)):
+        with Session(korvalen, xvfb, args=args) as session:
+            game = session.game
+            reach(session, model, "menu")
+            game.xvfb.xdotool("windowunmap", "--sync", str(game.window))
+            wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "a pause when hidden")
+            game.xvfb.xdotool("windowmap", "--sync", str(game.window))
+            if not args:
+                # Hidden, it lost the focus too; a window manager would give it back.
+                game.focus()
+            wait_for(lambda: window_name(game) == "KORVALEN", 5, "the run going on when shown")
+            game.focus()
+            game.xvfb.focus_nothing()
+            if args:
+                time.sleep(0.5)
+                check(window_name(game) == "KORVALEN", f"paused on losing the focus with {args}")
+            else:
+                wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "a pause on losing focus")
+                game.focus()
+                wait_for(lambda: window_name(game) == "KORVALEN", 5, "going on with the focus")
+                session.keys.tap("F12")
+                wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "the paused title")
+                game.xvfb.focus_nothing()
+                game.focus()
+                time.sleep(0.5)
+                check(window_name(game) == PAUSED_TITLE,
+                      "the pause key's pause ended with the focus coming back")
+                session.keys.tap("F12")
+                wait_for(lambda: window_name(game) == "KORVALEN", 5, "going on after F12")
+            menu_untouched(session, model, "the pauses")
+            close_window(game)
+            log = session.frame_log()
+            print(f"{args or 'default'}: {len(log.pauses)} pauses, {len(log.resumes)} resumes")
+            check(len(log.pauses) == len(log.resumes) == (1 if args else 3),
+                  f"{len(log.pauses)} pauses and {len(log.resumes)} resumes with {args}")
 
 
 # --- picture ----------------------------------------------------------------------------
@@ -329,6 +423,7 @@ SCENARIOS = {
     "volume": scenario_volume,
     "scale_border": scenario_scale_border,
     "desktop": scenario_desktop,
+    "pause_automatic": scenario_pause_automatic,
     **{f"pause_{state}": (lambda k, h, x, s=state: scenario_pause(k, h, x, s))
        for state in ("title", "menu", "battle", "impact", "tone")},
 }

@@ -23,7 +23,8 @@
   let sleeping = null;  // { resolve, timer } while the program waits
   let audio = null;     // { context, node } once the player's first gesture started it
   let firstPictureMs = -1;
-  const recorded = { pictures: [], audio: [], audioStartMs: -1 };
+  const recorded = { pictures: [], audio: [], audioStartMs: -1, timesOfDay: [], visibility: [],
+                     ended: null };
 
   const page = {
     // From the host's constructor, as main starts: from here on the page's events reach it.
@@ -93,10 +94,19 @@
     },
 
     ended(status) {
+      recorded.ended = status;
       veil.hidden = false;
       veilText.textContent = status === 0 ? "The end. Reload the page to play again."
                                           : "The program stopped.";
       document.title = "KORVALEN";
+    },
+
+    timeOfDay() {
+      const d = new Date();
+      const packed = ((d.getHours() * 100 + d.getMinutes()) * 100 + d.getSeconds()) * 100 +
+                     Math.floor(d.getMilliseconds() / 10);
+      if (testing) recorded.timesOfDay.push(packed);
+      return packed;
     },
 
     // The program's wait: resolves after `ms` (never when negative) or at the next wake.
@@ -120,14 +130,42 @@
                outputLatencyS: audio ? (audio.context.outputLatency || 0) : 0,
                baseLatencyS: audio ? (audio.context.baseLatency || 0) : 0 };
     },
-    recordedPictures: () => recorded.pictures,
-    recordedAudio: () => recorded.audio,
+    // Readings for the tests, in base64 so that they cross the test driver whole.
+    recordedPictures: () => recorded.pictures.map((p) => ({ width: p.width, rgb: base64(p.rgb) })),
+    recordedTimesOfDay: () => recorded.timesOfDay,
+    recordedVisibility: () => recorded.visibility,
+    endStatus: () => recorded.ended,
+    keysPending: () => module._korvalen_keys_pending(host),
+    iterationHeads: () => module._korvalen_iteration_heads(host),
+    keysNotedAt() {
+      const heads = [];
+      for (let i = 0; module._korvalen_key_noted_at(host, i) >= 0; ++i) {
+        heads.push(module._korvalen_key_noted_at(host, i));
+      }
+      return heads;
+    },
+    waitingForKey: () => module !== null && host !== 0 && module._korvalen_waiting_for_key(host) === 1,
+    recordedAudio() {
+      const frames = recorded.audio.reduce((sum, block) => sum + block.length, 0);
+      const all = new Float32Array(frames);
+      let at = 0;
+      for (const block of recorded.audio) { all.set(block, at); at += block.length; }
+      return { rate: audio ? audio.context.sampleRate : 0, samples: base64(new Uint8Array(all.buffer)) };
+    },
     picture(which) {
       const width = module._korvalen_picture_width(host, which);
       const at = module._korvalen_picture(host, which);
-      return { width, rgb: module.HEAPU8.slice(at, at + width * 200 * 3) };
+      return { width, rgb: base64(module.HEAPU8.subarray(at, at + width * 200 * 3)) };
     },
   };
+
+  function base64(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }
 
   // Ccall with string arguments, kept on the module's stack (nothing is allocated).
   function keyDown(code, key, modifiers, repeat) {
@@ -156,7 +194,7 @@
       out.set(module.HEAPF32.subarray(at, at + out.length));
       if (testing && recorded.audio.length < 4096) {
         if (recorded.audioStartMs < 0) recorded.audioStartMs = performance.now();
-        recorded.audio.push(Array.from(out));
+        recorded.audio.push(out.slice());
       }
     };
     node.connect(context.destination);
@@ -251,8 +289,13 @@
     window.addEventListener("keydown", onKeyDown, true);
     window.addEventListener("keyup", (event) => { if (module !== null) keyUp(event.code); }, true);
     window.addEventListener("pointerdown", startAudio, true);
-    document.addEventListener("visibilitychange",
-                              () => module._korvalen_set_hidden(host, document.hidden ? 1 : 0));
+    document.addEventListener("visibilitychange", () => {
+      module._korvalen_set_hidden(host, document.hidden ? 1 : 0);
+      if (testing) {
+        recorded.visibility.push({ hidden: document.hidden, title: document.title,
+                                   heads: page.iterationHeads() });
+      }
+    });
     window.addEventListener("blur", () => module._korvalen_set_focused(host, 0));
     window.addEventListener("focus", () => module._korvalen_set_focused(host, 1));
     document.addEventListener("fullscreenchange", () =>
