@@ -13,7 +13,8 @@ import zipfile
 from harness.x_session import TestFailure, check, run_check
 
 FOLDER = "korvalen-windows-x86_64/"
-FILES = ["README.txt", "SDL2.dll", "korvalen.exe", "licences/SDL2.txt",
+FILES = ["README.txt", "SDL2.dll", "korvalen.exe", "licences/SDL2.txt", "licences/libpng.txt",
+         "licences/zlib.txt",
          "licences/gcc-runtime.txt", "licences/mingw-w64-runtime.txt"]
 TEXT_FILES = [f for f in FILES if f.endswith(".txt")]
 # The DLLs every Windows has (the C runtime msvcrt.dll among them).
