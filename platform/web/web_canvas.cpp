@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/output/border.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
@@ -42,6 +43,11 @@ void WebCanvas::resize(Size devicePixels) {
   dirty_ = true;
 }
 
+void WebCanvas::setPaused(bool paused) {
+  if (paused_ != paused) dirty_ = true;
+  paused_ = paused;
+}
+
 void WebCanvas::setLook(ScaleMode scale, BorderMode border) {
   scale_ = scale;
   border_ = border;
@@ -56,41 +62,29 @@ bool WebCanvas::present(const Screen& screen, std::int64_t atNs) {
   lastRevision_ = revision;
   lastPhase_ = phase;
   renderPicture(screen, phase, *next_);
-  // The border a real monitor shows: the background in the graphics mode, black in text.
-  const std::uint32_t borderRgb =
-      border_ == BorderMode::Colour && screen.mode() == ScreenMode::Graphics
-          ? packed(standardColours()[static_cast<std::size_t>(screen.background() & 15)])
-          : 0;
+  Rgb border = borderColour(screen, border_);
+  if (paused_) border = pausedBorderColour(border);
   const bool whole =
-      dirty_ || !anythingShown_ || next_->width != shown_->width || borderRgb != borderRgb_;
+      dirty_ || !anythingShown_ || next_->width != shown_->width || border != shownBorder_;
   if (!whole && std::memcmp(next_->rgb.data(), shown_->rgb.data(),
                             static_cast<std::size_t>(next_->width) * Picture::kHeight * 3) == 0) {
     return false;  // a blink phase that shows nothing different
   }
-  borderRgb_ = borderRgb;
-  draw(*next_, borderRgb, whole);
+  draw(*next_, packed(border), whole);
   std::swap(next_, shown_);
   anythingShown_ = true;
   dirty_ = false;
+  shownBorder_ = border;
   return true;
 }
 
 void WebCanvas::draw(const Picture& picture, std::uint32_t borderRgb, bool whole) {
   if (configuredFor_ != canvasSize_ || picture.width != scaler_.pictureWidth()) {
     configuredFor_ = canvasSize_;
-    target_ = aspectRectangle(canvasSize_);
+    target_ = pictureRectangle(canvasSize_, scale_);
     target_.width = std::min(target_.width, canvasSize_.width);
     target_.height = std::min(target_.height, canvasSize_.height);
-    if (scale_ == ScaleMode::Integer) {
-      // The largest whole multiple alone, centred in the 4:3 rectangle, black around it.
-      const Size multiple = wholeMultipleSize(Size{picture.width, Picture::kHeight},
-                                              Size{target_.width, target_.height});
-      target_.x += (target_.width - multiple.width) / 2;
-      target_.y += (target_.height - multiple.height) / 2;
-      target_.width = multiple.width;
-      target_.height = multiple.height;
-    }
-    scaler_.configure(picture.width, Size{target_.width, target_.height});
+    scaler_.configure(picture.width, Size{target_.width, target_.height}, scale_);
     scaled_.assign(static_cast<std::size_t>(target_.width) * target_.height, 0);
     whole = true;
   }

@@ -1,6 +1,6 @@
 #pragma once
-// The page's canvas as the screen is shown on it: the 4:3 rectangle in the canvas's real device
-// pixels with sharp scaling (or the largest whole multiple alone), the letterbox in the border's
+// The page's canvas as the screen is shown on it: the picture's rectangle in the canvas's real
+// device pixels, scaled as the settings say (sharp by default), the letterbox in the border's
 // colour, and only the rows that changed handed to the page to put on the canvas. Page thread
 // only; the page blits the RGBA rows it is given.
 
@@ -24,6 +24,8 @@ class WebCanvas {
   void resize(Size devicePixels);
   // The scale and border settings changed: the next present draws the whole canvas.
   void setLook(ScaleMode scale, BorderMode border);
+  // Paused: the letterbox is dimmed (the picture itself stays exact) from the next present.
+  void setPaused(bool paused);
   // Called by the host at every present with the time since its start (ns): draws the screen as
   // it shows at that time unless the canvas already shows exactly that. True when drawn.
   bool present(const Screen& screen, std::int64_t atNs);
@@ -40,7 +42,8 @@ class WebCanvas {
   std::vector<std::uint32_t> scaled_;  // the scaler's output for the picture's rectangle, RGBA
   Rectangle target_{};
   Size configuredFor_{};
-  std::uint32_t borderRgb_ = 0;
+  Rgb shownBorder_{};
+  bool paused_ = false;
 
   // Double buffer of pictures: the one drawn last and the one being made, to skip presents
   // that would show the same picture again.

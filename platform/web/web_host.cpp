@@ -183,6 +183,9 @@ void WebHost::pauseChanged(bool wasPaused) {
   const bool now = paused();
   if (now == wasPaused) return;
   if (now) keyTranslator_.releaseAll();
+  canvas_.setPaused(now);
+  // The dimmed letterbox shows at once, though the program stands still.
+  if (screen_ != nullptr) canvas_.present(*screen_, nowNs());
   pageShowPaused(now ? 1 : 0);
   pageWake();
 }

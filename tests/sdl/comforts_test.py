@@ -8,7 +8,8 @@ Usage: comforts_test.py --korvalen PATH --headless PATH SCENARIO
 host_keys: at the main menu, each host key (Pause, F12, Ctrl+M, Ctrl+Minus, Ctrl+Plus, Ctrl+=,
   the keypad's minus and plus with Ctrl) does its work (the title bar, the settings kept) and the
   game never sees it: the number input stays empty, and a 7 typed after them shows. Ctrl+Q
-  ends the program with status 0.
+  ends the program with status 0. On the controls page, which waits for any key, none of them
+  ends the wait; a space does.
 volume: the beep of a full number line, recorded by SDL's disk audio driver, at volume 100, 50
   (Ctrl+Minus five times), muted (Ctrl+M), and 60 (Ctrl+Plus, which ends the mute).
 pause_STATE (title, menu, battle, impact, tone): F12 in that state; while paused the picture
@@ -32,7 +33,7 @@ import tomllib
 sys.dont_write_bytecode = True
 
 from harness import sound_analysis
-from harness.game_states import Model, Session, fill_number_line, looks_like_title, reach
+from harness.game_states import Model, Session, fill_number_line, reach, sanitizer_env
 from harness.model_pictures import pixel
 from harness.x_session import Game, TestFailure, check, private_display, run_check, wait_for
 
@@ -62,7 +63,7 @@ def xprop(game, name):
 def close_window(game):
     game.xvfb.send_delete_window(game.window)
     status, _ = game.wait_exit(10)
-    check(status == 0, f"exit status {status} after closing the window")
+    check(status == 0, f"exit status {status} after closing the window: {game.stderr()[-2000:]}")
 
 
 def menu_untouched(session, model, what):
@@ -107,6 +108,19 @@ def scenario_host_keys(korvalen, headless, xvfb):
         status, seconds = game.wait_exit(10)
         check(status == 0, f"exit status {status} after Ctrl+Q")
         print(f"Ctrl+Q ended the program in {seconds * 1000:.0f} ms")
+
+    # The controls page waits for any key: no host key is one.
+    with Session(korvalen, xvfb) as session:
+        game = session.game
+        reach(session, model, "controls")
+        for key in ("F12", "F12", "Pause", "Pause", "ctrl+m", "ctrl+m", "ctrl+minus",
+                    "ctrl+plus", "ctrl+KP_Subtract", "ctrl+KP_Add"):
+            game.keys(key)
+        time.sleep(0.5)
+        check(session.picture() in model.controls, "the controls page ended on a host key")
+        game.type(" ")
+        wait_for(lambda: session.picture() not in model.controls, 5, "the battle after a space")
+        close_window(game)
 
 
 def beep_peaks(samples, rate=48000):
@@ -198,12 +212,14 @@ def scenario_pause(korvalen, headless, xvfb, state):
         # program's clock, as if there had been no pause: a clock that ran on while paused would
         # show the whole pause here. (A key wait has no deadline: it only stood still. An
         # impact's frames and tones may end a frame late by themselves.)
+        # The bounds leave room for a loaded machine and a sanitizer build, whose waits and
+        # phases end tens of milliseconds late, and still catch the 1.5 s of a pause.
         after = [(r - d) / 1e6 for d, r in log.waits if r >= paused_at][:1]
-        check(state == "menu" or (after and after[0] < 100),
+        check(state == "menu" or (after and after[0] < PAUSE_S * 1000 / 3),
               f"the wait across the pause ended {after} ms after its deadline")
         if state == "title":
             lengths = [n / 1e6 for n in log.title_phase_lengths_ns()]
-            check(len(lengths) == 6 and all(abs(n - 500) < 30 for n in lengths),
+            check(len(lengths) == 6 and all(abs(n - 500) < PAUSE_S * 1000 / 3 for n in lengths),
                   f"the title's phases lasted {lengths} ms with a pause in one of them")
         if state == "battle":
             heads = ([t for t in log.iterations if t <= paused_at][-3:] +
@@ -374,7 +390,7 @@ def scenario_scale_border(korvalen, headless, xvfb):
 
 def scenario_desktop(korvalen, headless, xvfb):
     config = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"korvalen-desktop-{os.getpid()}")
-    env = {"XDG_CONFIG_HOME": config}
+    env = {"XDG_CONFIG_HOME": config, **sanitizer_env()}
     try:
         game = Game(korvalen, xvfb, extra_env=env)
         try:

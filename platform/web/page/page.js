@@ -82,6 +82,7 @@
 
     showPaused(paused) {
       veil.hidden = !paused;
+      veil.classList.toggle("paused", paused);
       veilText.textContent = "Paused";
       document.title = paused ? "KORVALEN (paused)" : "KORVALEN";
       $("pause").textContent = paused ? "Resume" : "Pause";
@@ -96,6 +97,7 @@
     ended(status) {
       recorded.ended = status;
       veil.hidden = false;
+      veil.classList.remove("paused");
       veilText.textContent = status === 0 ? "The end. Reload the page to play again."
                                           : "The program stopped.";
       document.title = "KORVALEN";
