@@ -17,6 +17,7 @@ import tempfile
 import time
 import tomllib
 
+from harness.game_states import sanitizer_env
 from harness.x_session import (SCREEN_SIZE, Game, check, private_display, run_check, wait_for)
 
 TRY_HELP = "Try 'korvalen --help'.\n"
@@ -60,6 +61,7 @@ def scenario_answers(korvalen, version):
         base = dict(os.environ)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
             base.pop(name, None)
+        base.update(sanitizer_env())
         base["XDG_CONFIG_HOME"] = config
         base["SDL_AUDIODRIVER"] = "dummy"
         with private_display() as xvfb:
@@ -96,7 +98,7 @@ def scenario_broken_settings(korvalen, xvfb):
         broken = b'volume = 60\nscale = "blurry"\n'
         with open(path, "wb") as f:
             f.write(broken)
-        game = Game(korvalen, xvfb, extra_env={"XDG_CONFIG_HOME": config})
+        game = Game(korvalen, xvfb, extra_env={**sanitizer_env(), "XDG_CONFIG_HOME": config})
         try:
             expected = (f"korvalen: {path}:2: scale must be \"sharp\", \"integer\" or \"smooth\"; "
                         "using the defaults (the file is now settings.toml.bad)")
@@ -130,7 +132,7 @@ def wait_for_full_screen(game):
 def scenario_options_not_kept(korvalen, xvfb):
     with tempfile.TemporaryDirectory(prefix="korvalen-cli-") as config:
         path = settings_path(config)
-        env = {"XDG_CONFIG_HOME": config}
+        env = {**sanitizer_env(), "XDG_CONFIG_HOME": config}
         def kept():
             with open(path, "rb") as f:
                 return tomllib.load(f)

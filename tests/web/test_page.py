@@ -31,6 +31,8 @@ class PageAndMenus(unittest.TestCase):
         self.browser.wait_for_key_wait()
         self.assertEqual(self.browser.console_problems(), [])
         self.assertEqual(self.browser.failed_requests(), [])
+        self.assertTrue(self.browser.js("return document.getElementById('pad').hidden"),
+                        "the touch keys out of the way on a desktop")
 
     def test_2_the_title_the_menu_and_the_briefing_are_the_runners_pictures(self):
         b = self.browser
