@@ -108,17 +108,10 @@ def scenario_picture_and_sound(korvalen, expected, xvfb):
         time.sleep(1.0)
         close_and_check_exit(game)
 
-        samples = sound_analysis.read_f32(game.audio_file)
-        freq_a, length_a, freq_b, length_b, silence = sound_analysis.two_tones(samples, 48000)
-        tick = 32 / 582.6
-        for name, got, want in (("first tone", freq_a, 1000), ("second tone", freq_b, 500),
-                                ("first length", length_a, tick),
-                                ("second length", length_b, tick)):
-            check(abs(got - want) <= 0.01 * want, f"{name}: {got:.5f}, wanted {want:.5f}")
-        # Each tone waits for the one before; handed over before its end, it follows at once.
-        check(abs(silence) < 0.001, f"{silence * 1000:.2f} ms of silence between the tones")
-        print(f"beep: {freq_a:.1f} Hz for {length_a * 1000:.2f} ms, "
-              f"{freq_b:.1f} Hz for {length_b * 1000:.2f} ms, {silence * 1000:.2f} ms between")
+        problems, summary = sound_analysis.line_full_beep(
+            sound_analysis.read_f32(game.audio_file), 48000)
+        check(not problems, "; ".join(problems))
+        print(summary)
     finally:
         game.close()
 
@@ -194,16 +187,30 @@ def scenario_battle_interrupted(korvalen, expected, xvfb):
         game.close()
 
 
+# Where no sound device can be had: a driver that does not exist, ALSA with a device name it
+# does not know (ALSA prints its own complaints), and SDL's own order of drivers with every
+# sound server named absent.
+NO_SOUND = (
+    ("no such driver", "no-such-driver", {}),
+    ("ALSA without the device", "alsa", {"AUDIODEV": "korvalen-no-such-pcm"}),
+    ("SDL's own order, no device", None,
+     {"AUDIODEV": "korvalen-no-such-pcm", "PULSE_SERVER": "unix:/nonexistent/korvalen-pulse",
+      "PIPEWIRE_REMOTE": "korvalen-no-such-pipewire", "JACK_NO_START_SERVER": "1"}),
+)
+
+
 def scenario_sound_off(korvalen, expected, xvfb):
-    game = Game(korvalen, xvfb, audio_driver="no-such-driver")
-    try:
-        wait_for_menu(game, expected.menu())
-        lines = [line for line in game.stderr().splitlines() if line]
-        check(len(lines) == 1 and lines[0].startswith("korvalen: sound is off (") and
-              lines[0].endswith(")"), f"standard error: {lines!r}")
-        close_and_check_exit(game)
-    finally:
-        game.close()
+    # The program's one line, and nothing of the sound libraries' own.
+    for name, driver, env in NO_SOUND:
+        game = Game(korvalen, xvfb, audio_driver=driver, extra_env=env)
+        try:
+            wait_for_menu(game, expected.menu())
+            lines = [line for line in game.stderr().splitlines() if line]
+            check(len(lines) == 1 and lines[0].startswith("korvalen: sound is off (") and
+                  lines[0].endswith(")"), f"{name}: standard error {lines!r}")
+            close_and_check_exit(game)
+        finally:
+            game.close()
 
 
 def scenario_no_display(korvalen):
