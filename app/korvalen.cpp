@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "core/game_state.h"
 #include "platform/desktop/command_line.h"
 #include "platform/desktop/settings_file.h"
+#include "platform/desktop/user_paths.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/services/services.h"
 #include "platform/system/run_settings.h"
@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
 
   // The kept settings with the command line's on top; what the player changes in the window
   // is kept, what the command line set is not.
-  platform::SettingsFile file(
-      platform::settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), warn);
+  platform::SettingsFile file(platform::userSettingsFile(), warn);
   platform::RunSettings settings(file.load(), line.overrides,
                                  [&file](const platform::Settings& kept) { file.save(kept); });
 

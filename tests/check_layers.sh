@@ -24,5 +24,11 @@ report "a game, tool or program header included in platform/" \
 report "a test file included outside tests/" \
   "$(sources '#\s*include\s*"tests/' "$root"/core "$root"/enemy "$root"/screens "$root"/platform \
        "$root"/tools "$root"/app)"
-[[ $status -eq 0 ]] && echo "the layers hold: SDL in platform/sdl/ only, emscripten in platform/web/ only, platform/ free of the game"
+# What Windows does its own way lives in a windows/ folder of a desktop layer (platform/sdl/,
+# platform/desktop/), chosen by the build, not by conditions in the code.
+report "Windows headers or conditions outside platform/*/windows/" \
+  "$(sources '#\s*include\s*<windows\.h>|_WIN32|__MINGW' "$root"/core "$root"/enemy \
+       "$root"/screens "$root"/platform "$root"/tools "$root"/app |
+     grep -v -E "^$root/platform/(sdl|desktop)/windows/")"
+[[ $status -eq 0 ]] && echo "the layers hold: SDL in platform/sdl/ only, emscripten in platform/web/ only, Windows in platform/*/windows/ only, platform/ free of the game"
 exit $status

@@ -114,7 +114,8 @@ def run(runner, lines):
         for name in sorted(os.listdir(directory)):
             with open(os.path.join(directory, name), "rb") as f:
                 files[name] = f.read()
-        files["(runner output)"] = completed.stdout + completed.stderr
+        # The console's text as lines, whichever way the system ends them (Windows: CR LF).
+        files["(runner output)"] = (completed.stdout + completed.stderr).replace(b"\r\n", b"\n")
         return files, completed.returncode
     finally:
         shutil.rmtree(directory)

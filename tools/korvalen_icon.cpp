@@ -1,33 +1,63 @@
 // korvalen-icon SIZE FILE: draws the title emblem with the game's own screen model and writes it
 // as a square SIZE x SIZE RGBA PNG, background transparent, for the desktop icon.
+// korvalen-icon --ico FILE SIZE...: the same emblem at each size, together in one Windows icon
+// file, for the resource of the Windows program.
 
 #include <charconv>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/headless/emblem_icon.h"
 #include "tools/headless/image_files.h"
 
+namespace {
+
+bool parseSize(const char* text, int& size) {
+  const std::string_view view(text);
+  return std::from_chars(view.data(), view.data() + view.size(), size).ec == std::errc{} &&
+         size >= 16 && size <= 1024;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  int size = 0;
-  if (argc != 3 ||
-      std::from_chars(argv[1], argv[1] + std::string_view(argv[1]).size(), size).ec !=
-          std::errc{} ||
-      size < 16 || size > 1024) {
-    std::cerr << "usage: korvalen-icon SIZE FILE   (SIZE 16..1024)\n";
+  const bool ico = argc >= 4 && std::string_view(argv[1]) == "--ico";
+  const char* path = ico ? argv[2] : (argc == 3 ? argv[2] : nullptr);
+  std::vector<int> sizes;
+  for (int i = ico ? 3 : 1; path != nullptr && i < (ico ? argc : 2); ++i) {
+    int size = 0;
+    if (!parseSize(argv[i], size) || (ico && size > 256)) {
+      path = nullptr;
+      break;
+    }
+    sizes.push_back(size);
+  }
+  if (path == nullptr) {
+    std::cerr << "usage: korvalen-icon SIZE FILE          (SIZE 16..1024)\n"
+                 "       korvalen-icon --ico FILE SIZE...  (each SIZE 16..256)\n";
     return 2;
   }
 
-  const std::vector<std::uint8_t> rgba = tools::emblemIconPixels(size);
-  std::string png;
-  tools::encodePng(size, size, 4, rgba, png);
-  std::ofstream file(argv[2], std::ios::binary);
-  file.write(png.data(), static_cast<std::streamsize>(png.size()));
+  std::vector<tools::IconImage> images;
+  for (int size : sizes) {
+    tools::IconImage image{size, {}};
+    tools::encodePng(size, size, 4, tools::emblemIconPixels(size), image.png);
+    images.push_back(std::move(image));
+  }
+  std::string contents;
+  if (ico) {
+    tools::encodeIco(images, contents);
+  } else {
+    contents = std::move(images.front().png);
+  }
+  std::ofstream file(path, std::ios::binary);
+  file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
   if (!file) {
-    std::cerr << "korvalen-icon: cannot write " << argv[2] << "\n";
+    std::cerr << "korvalen-icon: cannot write " << path << "\n";
     return 1;
   }
   return 0;

@@ -1,8 +1,5 @@
 #include "platform/desktop/settings_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <toml++/toml.h>
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 #include <utility>
+
+#include "platform/desktop/system_files.h"
 
 namespace platform {
 
@@ -153,38 +152,6 @@ std::string describe(int error) {
   return std::generic_category().message(error);
 }
 
-// The whole of a file, or the errno that stopped reading it.
-std::variant<std::string, int> readWhole(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  std::string text;
-  char block[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return error;
-    }
-    if (got == 0) break;
-    text.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return text;
-}
-
-// Writes all of `text` to `fd`; false with errno set when it could not.
-bool writeWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
 // The first of settings.toml.bad, settings.toml.bad.1, ... that names nothing yet.
 std::optional<fs::path> asideName(const fs::path& path) {
   constexpr int kTries = 1000;
@@ -291,7 +258,7 @@ Settings SettingsFile::load() {
   }
   const fs::path& path = *path_;
   std::string where = path.string();
-  auto contents = readWhole(path);
+  auto contents = readWholeFile(path);
   if (const int* error = std::get_if<int>(&contents)) {
     if (*error == ENOENT || *error == ENOTDIR) return Settings{};  // none kept yet
     where += ": cannot be read (" + describe(*error) + ")";
@@ -339,20 +306,7 @@ bool SettingsFile::save(const Settings& settings) {
   std::error_code made;
   fs::create_directories(folder, made);
   if (made) return failed(made.value());
-  std::string temporary = (folder / ".settings.toml.XXXXXX").string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return failed(errno);
-  if (!writeWhole(fd, text) || ::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return failed(error);
-  }
-  if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return failed(error);
-  }
+  if (const int error = replaceWholeFile(path, text); error != 0) return failed(error);
   keptText_ = text;
   return true;
 }

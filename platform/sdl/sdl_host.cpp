@@ -18,6 +18,7 @@
 #include "platform/output/picture.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/frame_log.h"
+#include "platform/sdl/local_time.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
@@ -51,12 +52,19 @@ bool videoDriverAsked() {
   return asked != nullptr && *asked != '\0';
 }
 
+bool sdlHasVideoDriver(const char* name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    if (std::strcmp(SDL_GetVideoDriver(i), name) == 0) return true;
+  }
+  return false;
+}
+
 // Without a Wayland display named and without the runtime directory its socket lives in, no
 // compositor can be reached: the Wayland driver is not tried, as its library would only print
-// an error of its own on the way.
+// an error of its own on the way. (An SDL without it, as on Windows, is left to its own.)
 void skipUnreachableWayland() {
   if (videoDriverAsked() || SDL_getenv("WAYLAND_DISPLAY") != nullptr ||
-      SDL_getenv("XDG_RUNTIME_DIR") != nullptr) {
+      SDL_getenv("XDG_RUNTIME_DIR") != nullptr || !sdlHasVideoDriver("wayland")) {
     return;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
@@ -131,8 +139,8 @@ SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "KORVALEN");
   // Read by SDL's video drivers as they start; a class the user set is kept.
-  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -364,8 +372,7 @@ TimeOfDay SdlHost::timeOfDay() {
   const auto t = system_clock::now();
   const auto seconds = floor<std::chrono::seconds>(t);
   const std::time_t whole = system_clock::to_time_t(seconds);
-  std::tm local{};
-  localtime_r(&whole, &local);
+  const std::tm local = localTime(whole);
   const auto hundredths = duration_cast<milliseconds>(t - seconds).count() / 10;
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(hundredths)};
 }

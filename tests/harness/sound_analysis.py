@@ -124,3 +124,22 @@ def two_tones(samples, rate):
         start_b = levels.rise(round(tb) - window_b, window_b, level_b)
     return (freq_a, (end_a - start_a) / rate, freq_b, (end_b - start_b) / rate,
             (start_b - end_a) / rate)
+
+
+def line_full_beep(samples, rate):
+    """The number input's beep for a character past its full line, checked in a recording:
+    1000 Hz then 500 Hz, one clock tick (32 / 582.6 s) each, the second straight after the
+    first. Returns (what is wrong, one string a fault: none when it is right; a summary)."""
+    freq_a, length_a, freq_b, length_b, silence = two_tones(samples, rate)
+    tick = 32 / 582.6
+    problems = [f"{name}: {got:.5f}, wanted {want:.5f}"
+                for name, got, want in (("first tone", freq_a, 1000), ("second tone", freq_b, 500),
+                                        ("first length", length_a, tick),
+                                        ("second length", length_b, tick))
+                if abs(got - want) > 0.01 * want]
+    # Each tone waits for the one before; handed over before its end, it follows at once.
+    if abs(silence) >= 0.001:
+        problems.append(f"{silence * 1000:.2f} ms of silence between the tones")
+    summary = (f"beep: {freq_a:.1f} Hz for {length_a * 1000:.2f} ms, "
+               f"{freq_b:.1f} Hz for {length_b * 1000:.2f} ms, {silence * 1000:.2f} ms between")
+    return problems, summary

@@ -108,17 +108,10 @@ def scenario_picture_and_sound(korvalen, expected, xvfb):
         time.sleep(1.0)
         close_and_check_exit(game)
 
-        samples = sound_analysis.read_f32(game.audio_file)
-        freq_a, length_a, freq_b, length_b, silence = sound_analysis.two_tones(samples, 48000)
-        tick = 32 / 582.6
-        for name, got, want in (("first tone", freq_a, 1000), ("second tone", freq_b, 500),
-                                ("first length", length_a, tick),
-                                ("second length", length_b, tick)):
-            check(abs(got - want) <= 0.01 * want, f"{name}: {got:.5f}, wanted {want:.5f}")
-        # Each tone waits for the one before; handed over before its end, it follows at once.
-        check(abs(silence) < 0.001, f"{silence * 1000:.2f} ms of silence between the tones")
-        print(f"beep: {freq_a:.1f} Hz for {length_a * 1000:.2f} ms, "
-              f"{freq_b:.1f} Hz for {length_b * 1000:.2f} ms, {silence * 1000:.2f} ms between")
+        problems, summary = sound_analysis.line_full_beep(
+            sound_analysis.read_f32(game.audio_file), 48000)
+        check(not problems, "; ".join(problems))
+        print(summary)
     finally:
         game.close()
 

@@ -104,4 +104,40 @@ TEST(ImageFiles, pngIsAppendedAfterWhatTheOutputHeld) {
   EXPECT_EQ(out, "before" + alone);
 }
 
+std::uint32_t littleEndian(const std::string& s, std::size_t at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(s[at + i]);
+  return value;
+}
+
+TEST(ImageFiles, icoDirectoryPointsAtEachPngWhole) {
+  // Payloads of different lengths, so that an offset or a size taken from the wrong image shows.
+  const std::vector<tools::IconImage> images = {
+      {16, "sixteen"}, {48, std::string(300, 'm')}, {255, "most"}, {256, "two-five-six!"}};
+  std::string ico;
+  tools::encodeIco(images, ico);
+  ASSERT_GE(ico.size(), 6u + 16 * images.size());
+  EXPECT_EQ(littleEndian(ico, 0, 2), 0u);
+  EXPECT_EQ(littleEndian(ico, 2, 2), 1u) << "an icon, not a cursor";
+  ASSERT_EQ(littleEndian(ico, 4, 2), images.size());
+  std::size_t end = 6 + 16 * images.size();
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    SCOPED_TRACE(images[i].size);
+    const std::size_t entry = 6 + 16 * i;
+    const std::uint32_t side = images[i].size == 256 ? 0 : images[i].size;
+    EXPECT_EQ(littleEndian(ico, entry, 1), side);
+    EXPECT_EQ(littleEndian(ico, entry + 1, 1), side);
+    EXPECT_EQ(littleEndian(ico, entry + 2, 2), 0u);
+    EXPECT_EQ(littleEndian(ico, entry + 4, 2), 1u);
+    EXPECT_EQ(littleEndian(ico, entry + 6, 2), 32u);
+    const std::uint32_t length = littleEndian(ico, entry + 8, 4);
+    const std::uint32_t offset = littleEndian(ico, entry + 12, 4);
+    EXPECT_EQ(offset, end) << "images follow one another after the directory";
+    ASSERT_LE(offset + length, ico.size());
+    EXPECT_EQ(ico.substr(offset, length), images[i].png);
+    end = offset + length;
+  }
+  EXPECT_EQ(end, ico.size());
+}
+
 }  // namespace

@@ -11,6 +11,16 @@
 namespace tools {
 namespace {
 
+void appendLittleEndian16(std::string& out, std::uint16_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>(value >> 8);
+}
+
+void appendLittleEndian32(std::string& out, std::uint32_t value) {
+  appendLittleEndian16(out, static_cast<std::uint16_t>(value & 0xFFFF));
+  appendLittleEndian16(out, static_cast<std::uint16_t>(value >> 16));
+}
+
 void appendHeader(std::string& out, const char* magic, int width, int height, int maxval) {
   out += magic;
   out += '\n';
@@ -78,6 +88,29 @@ void encodePng(int width, int height, int channels, std::span<const std::uint8_t
     out.resize(before);
     throw std::runtime_error("encodePng: libpng could not write the image");
   }
+}
+
+void encodeIco(std::span<const IconImage> images, std::string& out) {
+  constexpr std::size_t kDirectoryBytes = 6;
+  constexpr std::size_t kEntryBytes = 16;
+  appendLittleEndian16(out, 0);  // reserved
+  appendLittleEndian16(out, 1);  // an icon (2 would be a cursor)
+  appendLittleEndian16(out, static_cast<std::uint16_t>(images.size()));
+  std::size_t offset = kDirectoryBytes + kEntryBytes * images.size();
+  for (const IconImage& image : images) {
+    // A side of 256 is written as 0, the byte's one value past 255.
+    const char side = static_cast<char>(image.size == 256 ? 0 : image.size);
+    out += side;
+    out += side;
+    out += '\0';                    // no palette
+    out += '\0';                    // reserved
+    appendLittleEndian16(out, 1);   // colour planes
+    appendLittleEndian16(out, 32);  // bits a pixel
+    appendLittleEndian32(out, static_cast<std::uint32_t>(image.png.size()));
+    appendLittleEndian32(out, static_cast<std::uint32_t>(offset));
+    offset += image.png.size();
+  }
+  for (const IconImage& image : images) out += image.png;
 }
 
 }  // namespace tools

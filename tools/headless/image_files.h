@@ -1,6 +1,7 @@
 #pragma once
 // The picture files of the `screen` command: PGM of the graphics pixel indices, PPM and PNG of
-// the colour picture. Each encoder appends the whole file to `out`.
+// the colour picture; and the icon file of the Windows program. Each encoder appends the whole
+// file to `out`.
 
 #include <cstdint>
 #include <span>
@@ -20,5 +21,13 @@ void encodePng(const platform::Picture& picture, std::string& out);
 // Throws std::runtime_error if libpng reports an error.
 void encodePng(int width, int height, int channels, std::span<const std::uint8_t> pixels,
                std::string& out);
+
+// One square image of an icon file: `size` pixels a side (1..256), as a PNG file.
+struct IconImage {
+  int size = 0;
+  std::string png;
+};
+// Windows icon (.ico) holding each image as PNG, 32 bits a pixel, in the order given.
+void encodeIco(std::span<const IconImage> images, std::string& out);
 
 }  // namespace tools

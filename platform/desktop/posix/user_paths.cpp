@@ -1,0 +1,17 @@
+#include "platform/desktop/user_paths.h"
+
+#include <cstdlib>
+
+#include "platform/desktop/settings_file.h"
+
+namespace platform {
+
+const char* const kUserSettingsFilePlace =
+    "$XDG_CONFIG_HOME/korvalen/settings.toml\n(~/.config/korvalen/settings.toml when "
+    "XDG_CONFIG_HOME is not set)";
+
+std::optional<std::filesystem::path> userSettingsFile() {
+  return settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace platform
