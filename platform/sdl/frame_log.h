@@ -2,7 +2,8 @@
 // The developer's frame log: one line a main-loop iteration ("i"), timed wait ("w" deadline
 // and return), present ("p"), keyboard buffer fill at the end of a wait ("k" time and keys:
 // only waits put keys into it, so this is its peak), audio device ("audio" rate and buffer
-// frames) and the host's pauses ("pause", "resume"), for measuring the pacing from outside.
+// frames), the host's pauses ("pause", "resume") and the audio device resting while nothing
+// sounds and waking for a tone ("rest", "wake"), for measuring the pacing from outside.
 // Times are the program's clock from the system's monotonic clock at the start, so that the log
 // can be set beside outside events; they stand still while paused (a pause and its resume have
 // the same time), so that the log shows the program's pacing across a pause. Game thread only.
@@ -33,6 +34,7 @@ class FrameLog {
   void keys(std::int64_t atNs, int keysWaiting);
   void audio(int frameRate, int bufferFrames);
   void pause(bool paused, std::int64_t atNs) { line(paused ? "pause" : "resume", atNs); }
+  void audioRest(bool resting, std::int64_t atNs) { line(resting ? "rest" : "wake", atNs); }
 
  private:
   void line(const char* kind, std::int64_t atNs);

@@ -18,11 +18,13 @@
 #include "platform/output/picture.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/frame_log.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/local_time.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/signal_watcher.h"
+#include "platform/sdl/stderr_hush.h"
 #include "platform/sdl/x11_error_filter.h"
 #include "platform/sound/clock_drain.h"
 #include "platform/sound/speaker.h"
@@ -91,6 +93,11 @@ struct SdlHost::Impl {
   void pumpEvents();
   void startDrainingByClock();
   void drainByClock();
+  // The audio device rests while nothing sounds and wakes when the speaker has a tone.
+  void followSpeaker();
+  // While the device still plays out the end of a sound, a wait wakes this long after the
+  // speaker runs dry to let it rest (real time, ms); -1 when there is nothing to wait for.
+  int restCheckMs() const;
   // Real time since the start, and the program's time: the same less every pause.
   std::int64_t realNow() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
@@ -123,11 +130,14 @@ struct SdlHost::Impl {
   Speaker* speaker = nullptr;
   const Screen* screen = nullptr;
   KeyTranslator keyTranslator;
+  Gamepads gamepads;
 
   bool audioSubsystem = false;
   std::string audioProblem;
   SdlAudio audio;
   ClockDrain clockDrain;
+
+  bool audioResting = false;
 
   FrameLog frameLog;
 };
@@ -157,7 +167,10 @@ SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
     SDL_Quit();
     throw SdlStartError("cannot open a window: no display");
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  // Game controllers are a comfort: without them (no joystick support) the game plays on the
+  // keyboard alone. Those already plugged in arrive as events, as later ones do.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (StderrHush hush; SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     audioSubsystem = true;
   } else {
     audioProblem = SDL_GetError();
@@ -183,6 +196,7 @@ SdlHost::Impl::~Impl() {
     // Ending anyway: the place is only not kept.
   }
   audio.close();
+  gamepads.closeAll();
   window.reset();
   signals.reset();  // before SDL goes: the watcher posts events
   SDL_Quit();
@@ -207,6 +221,13 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       } else if (keys != nullptr) {
         keyTranslator.textInput(event.text.text, *keys);
       }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      gamepads.handle(event, now(), pause.paused(), keyTranslator, keys);
       break;
     case SDL_AUDIODEVICEREMOVED:
       if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {
@@ -338,6 +359,23 @@ std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& se
   }
 }
 
+void SdlHost::Impl::followSpeaker() {
+  audio.followSpeaker();
+  if (audio.resting() == audioResting) return;
+  audioResting = audio.resting();
+  frameLog.audioRest(audioResting, now());
+}
+
+int SdlHost::Impl::restCheckMs() const {
+  if (!audio.isOpen() || audio.resting() || speaker == nullptr) return -1;
+  // The fade of a pause, or the speaker's shape settling after the last tone, takes this long.
+  constexpr int kSettleMs = 30;
+  if (pause.paused() || speaker->idle()) return kSettleMs;
+  const std::int64_t framesLeft = std::max<std::int64_t>(speaker->framesUntilIdle(), 0);
+  return static_cast<int>(std::min<std::int64_t>(
+      framesLeft * 1000 / std::max(speaker->frameRate(), 1) + kSettleMs, INT32_MAX));
+}
+
 void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) {
   Impl& s = *impl_;
   s.keys = &keys;
@@ -350,6 +388,12 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
     return;
   }
   writeLine("sound is off (" + problem + ")");
+  // Nothing more is asked of SDL's audio: its device watch (ALSA's wakes ten times a second)
+  // stops.
+  if (s.audioSubsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.audioSubsystem = false;
+  }
   speaker.setFrameRate(kClockFrameRate);
   s.startDrainingByClock();
 }
@@ -385,6 +429,7 @@ void SdlHost::Impl::present() {
 
 void SdlHost::present() {
   impl_->drainByClock();
+  impl_->followSpeaker();
   impl_->present();
 }
 
@@ -393,13 +438,18 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
   std::int64_t now = 0;
   for (;;) {
     s.pumpEvents();
+    s.followSpeaker();
     if (s.pause.paused()) {
       // The program stands still here: its clock has stopped, so no deadline comes; only
       // the window's events (a host key, the window back, the close button) or a signal,
-      // which the watcher posts as one, wake it.
+      // which the watcher posts as one, wake it, and once the sound's fade for the audio device
+      // to rest.
       s.present();
       SDL_Event event;
-      if (SDL_WaitEvent(&event) != 0) s.handle(event);
+      const int restCheck = s.restCheckMs();
+      if ((restCheck < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, restCheck)) != 0) {
+        s.handle(event);
+      }
       continue;
     }
     now = s.now();
@@ -409,9 +459,12 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     s.present();
     now = s.now();
     if (now >= deadlineNs) break;
+    const int restCheck = s.restCheckMs();
+    const std::int64_t restCheckAt =
+        restCheck < 0 ? kNoDeadline : now + std::int64_t{restCheck} * kNsPerMillisecond;
     const std::int64_t wakeAt =
         std::min({deadlineNs, s.screen != nullptr ? nextBlinkChangeNs(*s.screen, now) : INT64_MAX,
-                  s.keyTranslator.nextRepeatNs()});
+                  s.keyTranslator.nextRepeatNs(), restCheckAt});
     const std::int64_t left = wakeAt - now;
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short

@@ -278,6 +278,24 @@ void KeyTranslator::focusLost() {
   textOwner_ = TextOwner::Unknown;
 }
 
+namespace {
+
+// The repeat tells held things apart by number: the keyboard's scan codes, then the pad's.
+int padRepeatKey(int padKey) {
+  return SDL_NUM_SCANCODES + padKey;
+}
+
+}  // namespace
+
+void KeyTranslator::padDown(int padKey, Key entry, std::int64_t nowNs, KeyboardBuffer& buffer) {
+  repeat_.press(padRepeatKey(padKey), entry, nowNs);
+  buffer.push(entry);
+}
+
+void KeyTranslator::padUp(int padKey) {
+  repeat_.release(padRepeatKey(padKey));
+}
+
 void KeyTranslator::repeatDue(std::int64_t nowNs, KeyboardBuffer& buffer) {
   if (const std::optional<Key> key = repeat_.takeDue(nowNs)) buffer.push(*key);
 }

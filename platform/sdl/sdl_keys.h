@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/keyboard/keyboard_buffer.h"
 #include "platform/keyboard/key_repeat.h"
+#include "platform/keyboard/keyboard_buffer.h"
 
 namespace platform {
 
@@ -57,6 +57,13 @@ class KeyTranslator {
   HostKey keyDownWhilePaused(const SDL_KeyboardEvent& event);
   // Text typed while the host is paused: dropped.
   void textInputWhilePaused() { textOwner_ = TextOwner::Unknown; }
+
+  // A gamepad control that stands for a key went down at `nowNs` (`padKey` tells the
+  // controls apart): its entry goes into `buffer` and it repeats as a held key does; another
+  // key or control going down takes the repeat over.
+  void padDown(int padKey, Key entry, std::int64_t nowNs, KeyboardBuffer& buffer);
+  // The gamepad control went up: if it is the held one, repeating stops.
+  void padUp(int padKey);
 
   // When the held key repeats next (INT64_MAX when nothing repeats).
   std::int64_t nextRepeatNs() const { return repeat_.nextRepeatNs(); }

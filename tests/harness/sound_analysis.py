@@ -2,6 +2,7 @@
 by its zero crossings, and the moment one tone turns into the next (its phase runs on)."""
 
 import array
+import math
 
 
 def read_f32(path):
@@ -124,6 +125,66 @@ def two_tones(samples, rate):
         start_b = levels.rise(round(tb) - window_b, window_b, level_b)
     return (freq_a, (end_a - start_a) / rate, freq_b, (end_b - start_b) / rate,
             (start_b - end_a) / rate)
+
+
+def dbfs(level):
+    """A level (peak or RMS, full scale 1.0) in dB relative to full scale."""
+    return 20.0 * math.log10(level) if level > 0 else float("-inf")
+
+
+def peak(samples, start=0, end=None):
+    end = len(samples) if end is None else end
+    return max((abs(x) for x in samples[start:end]), default=0.0)
+
+
+def rms(samples, start=0, end=None):
+    end = len(samples) if end is None else end
+    n = max(1, end - start)
+    return math.sqrt(sum(x * x for x in samples[start:end]) / n)
+
+
+def sounding_spans(samples, rate, threshold=1e-3, gap_s=0.01):
+    """(first, end) of each stretch of sound, stretches parted by at least `gap_s` of samples
+    below `threshold`."""
+    gap = int(gap_s * rate)
+    spans = []
+    start = None
+    quiet = 0
+    for i, x in enumerate(samples):
+        if abs(x) >= threshold:
+            if start is None:
+                start = i
+            quiet = 0
+            last = i
+        elif start is not None:
+            quiet += 1
+            if quiet >= gap:
+                spans.append((start, last + 1))
+                start = None
+    if start is not None:
+        spans.append((start, last + 1))
+    return spans
+
+
+def envelope(samples, start, end, window):
+    """The peak |x| of each `window` frames from `start` to `end`: [(first frame, peak)]."""
+    return [(i, peak(samples, i, min(i + window, end))) for i in range(start, end, window)]
+
+
+def first_silent(samples, start):
+    """The first frame from `start` on that is exactly 0, or len(samples)."""
+    for i in range(start, len(samples)):
+        if samples[i] == 0.0:
+            return i
+    return len(samples)
+
+
+def first_sounding(samples, start=0):
+    """The first frame from `start` on that is not exactly 0, or len(samples)."""
+    for i in range(start, len(samples)):
+        if samples[i] != 0.0:
+            return i
+    return len(samples)
 
 
 def line_full_beep(samples, rate):

@@ -178,25 +178,33 @@ def private_display():
 
 class Game:
     """korvalen running on `xvfb` with the command-line `args`, its sound recorded by SDL's
-    disk audio driver. Its settings are kept in a folder of its own (`config_home`, empty at the
-    start unless `extra_env` names another XDG_CONFIG_HOME), so that no test reads or changes
-    the user's settings and no test sees another's."""
+    disk audio driver (or played by `audio_driver`; None for SDL's own choice). Its settings are
+    kept in a folder of its own (`config_home`, empty at the start unless `extra_env` names
+    another XDG_CONFIG_HOME), so that no test reads or changes the user's settings and no test
+    sees another's."""
 
-    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None, args=()):
+    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None, args=(),
+                 stdin=subprocess.DEVNULL):
         self.xvfb = xvfb
         self.tmp = tempfile.TemporaryDirectory(prefix="korvalen-sdl-")
         self.audio_file = os.path.join(self.tmp.name, "audio.f32")
         self.stderr_path = os.path.join(self.tmp.name, "stderr.txt")
         env = xvfb.env()
-        env["SDL_AUDIODRIVER"] = audio_driver
+        if audio_driver is None:
+            env.pop("SDL_AUDIODRIVER", None)  # SDL's own order of drivers
+        else:
+            env["SDL_AUDIODRIVER"] = audio_driver
         env["SDL_DISKAUDIOFILE"] = self.audio_file
         env["XDG_CONFIG_HOME"] = os.path.join(self.tmp.name, "config")
         env.update(extra_env or {})
         self.config_home = env["XDG_CONFIG_HOME"]
         self.stderr_file = open(self.stderr_path, "w")
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([korvalen, *args], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        # A probe driven through standard input answers on standard output.
+        piped = stdin == subprocess.PIPE
+        self.proc = subprocess.Popen([korvalen, *args], env=env, stdin=stdin,
+                                     stdout=subprocess.PIPE if piped else subprocess.DEVNULL,
+                                     stderr=self.stderr_file, text=piped or None)
         self.window = int(wait_for(self._find_window, 20, "the KORVALEN window"))
 
     def _find_window(self):

@@ -187,16 +187,30 @@ def scenario_battle_interrupted(korvalen, expected, xvfb):
         game.close()
 
 
+# Where no sound device can be had: a driver that does not exist, ALSA with a device name it
+# does not know (ALSA prints its own complaints), and SDL's own order of drivers with every
+# sound server named absent.
+NO_SOUND = (
+    ("no such driver", "no-such-driver", {}),
+    ("ALSA without the device", "alsa", {"AUDIODEV": "korvalen-no-such-pcm"}),
+    ("SDL's own order, no device", None,
+     {"AUDIODEV": "korvalen-no-such-pcm", "PULSE_SERVER": "unix:/nonexistent/korvalen-pulse",
+      "PIPEWIRE_REMOTE": "korvalen-no-such-pipewire", "JACK_NO_START_SERVER": "1"}),
+)
+
+
 def scenario_sound_off(korvalen, expected, xvfb):
-    game = Game(korvalen, xvfb, audio_driver="no-such-driver")
-    try:
-        wait_for_menu(game, expected.menu())
-        lines = [line for line in game.stderr().splitlines() if line]
-        check(len(lines) == 1 and lines[0].startswith("korvalen: sound is off (") and
-              lines[0].endswith(")"), f"standard error: {lines!r}")
-        close_and_check_exit(game)
-    finally:
-        game.close()
+    # The program's one line, and nothing of the sound libraries' own.
+    for name, driver, env in NO_SOUND:
+        game = Game(korvalen, xvfb, audio_driver=driver, extra_env=env)
+        try:
+            wait_for_menu(game, expected.menu())
+            lines = [line for line in game.stderr().splitlines() if line]
+            check(len(lines) == 1 and lines[0].startswith("korvalen: sound is off (") and
+                  lines[0].endswith(")"), f"{name}: standard error {lines!r}")
+            close_and_check_exit(game)
+        finally:
+            game.close()
 
 
 def scenario_no_display(korvalen):
