@@ -15,4 +15,10 @@ std::optional<std::filesystem::path> userSettingsFile();
 // The same place in words, for the help.
 extern const char* const kUserSettingsFilePlace;
 
+// The recording of the last session: $XDG_STATE_HOME/korvalen/last-session.txt
+// (~/.local/state/... when that is not set) on POSIX systems,
+// %LOCALAPPDATA%\korvalen\last-session.txt on Windows; none when the system names no such
+// folder.
+std::optional<std::filesystem::path> userLastSessionFile();
+
 }  // namespace platform

@@ -136,7 +136,7 @@ def body(zip_path):
         check(len(text) > 200, f"{name}: {len(text)} bytes")
         check(text.count(b"\n") == text.count(b"\r\n"), f"{name}: lines not ended with CR LF")
     readme = files["README.txt"].decode("utf-8")
-    for word in ("korvalen.exe", "Esc", "F11", "Ctrl+C"):
+    for word in ("korvalen.exe", "Esc", "F11", "Ctrl+C", "%APPDATA%"):
         check(word in readme, f"README.txt says nothing of {word}")
     print(f"{len(names)} files; korvalen.exe imports {sorted(imports)}; icon sizes {sizes}")
 

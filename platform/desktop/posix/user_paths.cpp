@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/settings_file.h"
+#include "platform/recording/session_setup.h"
 
 namespace platform {
 
@@ -12,6 +13,12 @@ const char* const kUserSettingsFilePlace =
 
 std::optional<std::filesystem::path> userSettingsFile() {
   return settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::optional<std::filesystem::path> userLastSessionFile() {
+  const std::string path = lastSessionPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  if (path.empty()) return std::nullopt;
+  return std::filesystem::path(path);
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// Windows: the roaming application data folder, as %APPDATA% names it (which a test or the
-// player may point elsewhere), else as the shell knows it.
+// Windows: the user's application data folders: the roaming one for the settings, the local
+// one for the recording of the last session.
 
 #include "platform/desktop/user_paths.h"
 
@@ -14,24 +14,38 @@ const char* const kUserSettingsFilePlace = "%APPDATA%\\korvalen\\settings.toml";
 
 namespace {
 
-std::optional<std::filesystem::path> roamingAppData() {
-  if (const wchar_t* named = _wgetenv(L"APPDATA"); named != nullptr && *named != L'\0') {
+// An application data folder as its variable names it (which a test or the player may point
+// elsewhere), else as the shell knows it.
+std::optional<std::filesystem::path> appDataFolder(const wchar_t* variable,
+                                                   const KNOWNFOLDERID& known) {
+  if (const wchar_t* named = _wgetenv(variable); named != nullptr && *named != L'\0') {
     std::filesystem::path folder(named);
     if (folder.is_absolute()) return folder;
   }
-  PWSTR known = nullptr;
+  PWSTR path = nullptr;
   std::optional<std::filesystem::path> folder;
-  if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known) == S_OK) folder = known;
-  CoTaskMemFree(known);
+  if (SHGetKnownFolderPath(known, 0, nullptr, &path) == S_OK) folder = path;
+  CoTaskMemFree(path);
   return folder;
+}
+
+std::optional<std::filesystem::path> inAppData(const wchar_t* variable, const KNOWNFOLDERID& known,
+                                               const wchar_t* name) {
+  std::optional<std::filesystem::path> folder = appDataFolder(variable, known);
+  if (!folder) return std::nullopt;
+  return *folder / L"korvalen" / name;
 }
 
 }  // namespace
 
 std::optional<std::filesystem::path> userSettingsFile() {
-  std::optional<std::filesystem::path> folder = roamingAppData();
-  if (!folder) return std::nullopt;
-  return *folder / L"korvalen" / L"settings.toml";
+  return inAppData(L"APPDATA", FOLDERID_RoamingAppData, L"settings.toml");
+}
+
+// Machine-local: a recording of one session is of no use on another machine of a roaming
+// profile.
+std::optional<std::filesystem::path> userLastSessionFile() {
+  return inAppData(L"LOCALAPPDATA", FOLDERID_LocalAppData, L"last-session.txt");
 }
 
 }  // namespace platform

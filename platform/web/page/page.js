@@ -16,7 +16,7 @@
   const Use = { Browser: 0, Game: 1, Shared: 2, FullScreen: 3, Pause: 4, Mute: 5 };
   const kSettingsKey = "korvalen.settings";
   const kSpeakerRate = 48000;
-  const kAudioBlockFrames = 512;  // about 11 ms: the script processor's smallest safe block
+  const kAudioBlockFrames = 256;  // 5.3 ms: the script processor's smallest block
 
   let module = null;
   let host = 0;
@@ -24,7 +24,7 @@
   let audio = null;     // { context, node } once the player's first gesture started it
   let firstPictureMs = -1;
   const recorded = { pictures: [], audio: [], audioStartMs: -1, timesOfDay: [], visibility: [],
-                     ended: null };
+                     ended: null, lastKeyMs: -1, firstSoundMs: -1 };
 
   const page = {
     // From the host's constructor, as main starts: from here on the page's events reach it.
@@ -128,7 +128,8 @@
     // For the tests and the figures.
     figures() {
       return { firstPictureMs, audioRunning: audio !== null && audio.context.state === "running",
-               audioStartMs: recorded.audioStartMs,
+               audioStartMs: recorded.audioStartMs, lastKeyMs: recorded.lastKeyMs,
+               firstSoundMs: recorded.firstSoundMs, audioBlockFrames: kAudioBlockFrames,
                outputLatencyS: audio ? (audio.context.outputLatency || 0) : 0,
                baseLatencyS: audio ? (audio.context.baseLatency || 0) : 0 };
     },
@@ -194,6 +195,10 @@
       const out = event.outputBuffer.getChannelData(0);
       const at = module._korvalen_render_audio(host, out.length) >> 2;
       out.set(module.HEAPF32.subarray(at, at + out.length));
+      if (testing && recorded.firstSoundMs < 0) {
+        const first = out.findIndex((x) => Math.abs(x) > 0.01);
+        if (first >= 0) recorded.firstSoundMs = performance.now() + 1000 * first / context.sampleRate;
+      }
       if (testing && recorded.audio.length < 4096) {
         if (recorded.audioStartMs < 0) recorded.audioStartMs = performance.now();
         recorded.audio.push(out.slice());
@@ -222,6 +227,7 @@
   function onKeyDown(event) {
     if (module === null) return;
     startAudio();
+    if (testing) recorded.lastKeyMs = performance.now();
     const use = keyDown(event.code, event.key, modifiersOf(event), event.repeat);
     if (use === Use.Browser || use === Use.Shared) return;
     event.preventDefault();
