@@ -21,6 +21,7 @@ from harness import x_session
 WEB_DIR = os.environ.get("KORVALEN_WEB_DIR", "build/web")
 CHROMIUM = os.environ.get("KORVALEN_CHROMIUM", "/usr/bin/chromium")
 CHROMEDRIVER = os.environ.get("KORVALEN_CHROMEDRIVER", "/usr/bin/chromedriver")
+PATIENCE = 5
 
 # Windows virtual key codes that Chromium wants beside key and code.
 _NAMED = {
@@ -114,7 +115,10 @@ class Browser:
 
     @staticmethod
     def wait_for(condition, seconds, what):
-        return x_session.wait_for(condition, seconds, what, interval=0.02)
+        """Polls `condition` for `seconds` as an idle machine needs them, times PATIENCE: a
+        machine busy with builds slows the browser many times over, and a wait ends as soon
+        as its condition holds."""
+        return x_session.wait_for(condition, seconds * PATIENCE, what, interval=0.02)
 
     # --- what went wrong on the page ---------------------------------------------------------
 

@@ -40,7 +40,7 @@ class LostGames(unittest.TestCase):
         b.key(key)
         b.wait_for(lambda: b.js("return korvalenPage.iterationHeads()") > before, 10,
                    "the battle to start")
-        b.wait_for_key_wait(seconds=120)
+        b.wait_for_key_wait(seconds=60)
 
     def test_a_lost_game_ends_on_the_runners_defeat_screen_y_plays_again_and_n_ends(self):
         b = self.browser
