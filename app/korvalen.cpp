@@ -11,8 +11,8 @@
 #include "platform/desktop/settings_file.h"
 #include "platform/desktop/user_paths.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/services/services.h"
 #include "platform/system/run_settings.h"
-#include "platform/system/services.h"
 #include "screens/program.h"
 #include "tools/headless/emblem_icon.h"
 

@@ -1,7 +1,7 @@
 // korvalen in a browser page: the game on the page's canvas, with Web Audio and the keyboard.
 
 #include "core/game_state.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "platform/web/web_host.h"
 #include "screens/program.h"
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/services/services.h"
 #include "platform/system/fatal_error.h"
-#include "platform/system/services.h"
 #include "tests/support/unwritable_path.h"
 #include "tools/headless/script_runner.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/output/picture.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "screens/title_sequence.h"
 
 namespace tools {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/screen/code_page_437.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "tools/headless/number_text.h"
 
 namespace tools {
