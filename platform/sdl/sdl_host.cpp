@@ -38,6 +38,8 @@ namespace {
 // Below this much time left a wait sleeps precisely instead of waiting for events, whose
 // timeout counts whole milliseconds.
 constexpr std::int64_t kPreciseSleepNs = 2 * kNsPerMillisecond;
+// How often a wait looks for events while a game controller is plugged in: half a frame.
+constexpr int kPadLookMs = 8;
 // The speaker's rate when no device plays it and the wall clock drains the queue.
 constexpr int kClockFrameRate = 48000;
 // The desktop entry's id: the window's class (X11) and app id (Wayland), so that docks and task
@@ -93,6 +95,9 @@ struct SdlHost::Impl {
   void pumpEvents();
   void startDrainingByClock();
   void drainByClock();
+  // Blocks until the window system's next event (handled here) or `timeoutMs` (-1: none);
+  // with a game controller plugged in, returns within kPadLookMs, events left to the next pump.
+  void waitForEvent(int timeoutMs);
   // The audio device rests while nothing sounds and wakes when the speaker has a tone.
   void followSpeaker();
   // While the device still plays out the end of a sound, a wait wakes this long after the
@@ -433,6 +438,20 @@ void SdlHost::present() {
   impl_->present();
 }
 
+void SdlHost::Impl::waitForEvent(int timeoutMs) {
+  if (gamepads.count() == 0) {
+    SDL_Event event;
+    if ((timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0) {
+      handle(event);
+    }
+    return;
+  }
+  // With a controller plugged in SDL would look for events every millisecond; the pad's state
+  // and the window's events are taken at the next pump instead, a few milliseconds on.
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(timeoutMs < 0 ? kPadLookMs : std::min(timeoutMs, kPadLookMs)));
+}
+
 void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
   Impl& s = *impl_;
   std::int64_t now = 0;
@@ -445,11 +464,7 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
       // which the watcher posts as one, wake it, and once the sound's fade for the audio device
       // to rest.
       s.present();
-      SDL_Event event;
-      const int restCheck = s.restCheckMs();
-      if ((restCheck < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, restCheck)) != 0) {
-        s.handle(event);
-      }
+      s.waitForEvent(s.restCheckMs());
       continue;
     }
     now = s.now();
@@ -471,8 +486,7 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
       // of the wake time; the rest is slept precisely on the next turn.
       const std::int64_t ms =
           std::min<std::int64_t>((left - kNsPerMillisecond) / kNsPerMillisecond, INT32_MAX);
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) s.handle(event);
+      s.waitForEvent(static_cast<int>(ms));
     } else if (left > 0) {
       std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(s.pause.realNsAt(wakeAt)));
     }

@@ -116,6 +116,42 @@ def scenario_picture_and_sound(korvalen, expected, xvfb):
         game.close()
 
 
+def scenario_close_during_tone(korvalen, expected, xvfb):
+    # A full line and 15 characters more: each beeps 1000 Hz then 500 Hz, one after another for
+    # over a second and a half. The window is closed while they sound: the recording ends with
+    # the wave faded out over a few milliseconds, not cut.
+    game = Game(korvalen, xvfb)
+    try:
+        wait_for_menu(game, expected.menu())
+        game.focus()
+        game.type("0" * 270, delay_ms=8)
+        time.sleep(0.3)
+        close_and_check_exit(game)
+        samples = sound_analysis.read_f32(game.audio_file)
+    finally:
+        game.close()
+    rate, ms = 48000, 48
+    last = max((i for i, x in enumerate(samples) if x != 0.0), default=None)
+    check(last is not None, "no sound recorded")
+    level = sound_analysis.peak(samples, last - 200 * ms, last - 20 * ms)
+    before = sound_analysis.peak(samples, last - 20 * ms, last - 10 * ms)
+    check(before > 0.5 * level, "the window was not closed while a tone sounded")
+    steady = samples[last - 200 * ms:last - 20 * ms]
+    own_step = max(abs(b - a) for a, b in zip(steady, steady[1:]))
+    tail = samples[last - 10 * ms:last + 2]
+    end_step = max(abs(b - a) for a, b in zip(tail, tail[1:]))
+    # The fade: from the tone's level to nothing over the last few milliseconds.
+    faded_from = max(i for i in range(last - 20 * ms, last)
+                     if sound_analysis.peak(samples, i - ms, i) > 0.9 * before)
+    fade_ms = (last - faded_from) / rate * 1000
+    print(f"closed during a tone: faded out over {fade_ms:.1f} ms, last sample "
+          f"{abs(samples[last]):.1e}, largest step at the end {end_step:.3f} (the tone's own "
+          f"{own_step:.3f})")
+    check(abs(samples[last]) < 0.01 * level, f"the sound ends at {samples[last]:.4f}: cut")
+    check(end_step <= own_step, "a step at the close larger than the tone's own")
+    check(1.0 <= fade_ms <= 15.0, f"a fade of {fade_ms:.1f} ms at the close")
+
+
 def window_manager_running(xvfb):
     """Whether an EWMH window manager runs: it alone can make a window full screen."""
     result = subprocess.run(["xprop", "-display", xvfb.display, "-root",
@@ -248,6 +284,7 @@ def scenario_no_display(korvalen):
 
 SCENARIOS = {
     "picture_and_sound": scenario_picture_and_sound,
+    "close_during_tone": scenario_close_during_tone,
     "full_screen": scenario_full_screen,
     "battle_interrupted": scenario_battle_interrupted,
     "sound_off": scenario_sound_off,
