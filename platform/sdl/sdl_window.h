@@ -78,9 +78,10 @@ class SdlWindow {
   WindowPlace windowedPlace_{};
 
   // Double buffer of pictures: the one drawn last and the one being made, to skip presents
-  // that would show the same picture again.
-  std::unique_ptr<Picture> shown_ = std::make_unique<Picture>();
-  std::unique_ptr<Picture> next_ = std::make_unique<Picture>();
+  // that would show the same picture again. Each is rendered before it is read, and the game
+  // shows 320-pixel pictures only: left unfilled, half of each is never made resident.
+  std::unique_ptr<Picture> shown_ = std::make_unique_for_overwrite<Picture>();
+  std::unique_ptr<Picture> next_ = std::make_unique_for_overwrite<Picture>();
   bool anythingShown_ = false;
   bool windowDirty_ = true;  // exposed or resized: draw the whole window even if unchanged
   std::uint64_t lastRevision_ = ~0ULL;
