@@ -2,8 +2,8 @@
 // The sound libraries SDL tries (ALSA, PulseAudio, JACK, ...) print their own complaints on
 // standard error when a machine has no sound device, before SDL reports it; the host says it
 // once in its own words ("sound is off (...)"). While one of these lives, standard error goes
-// to /dev/null. Game thread, around SDL's audio start-up and device opening, while no other
-// thread of the program writes to standard error.
+// to /dev/null (NUL on Windows: posix/ and windows/stderr_hush.cpp). Game thread, around SDL's
+// audio start-up and device opening, while no other thread of the program writes to standard error.
 
 namespace platform {
 

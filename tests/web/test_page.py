@@ -116,6 +116,35 @@ class PageAndMenus(unittest.TestCase):
                    "the battle to go on once shown")
         self.assertEqual(b.driver.title, "KORVALEN")
 
+    def test_5_the_sound_buttons_and_keys_change_the_settings_kept_in_local_storage(self):
+        b = self.browser
+        settings = "return JSON.parse(localStorage.getItem('korvalen.settings'))"
+        b.driver.find_element("id", "quieter").click()
+        b.driver.find_element("id", "quieter").click()
+        self.assertEqual(b.js(settings)["volume"], 80)
+        b.key("m", modifiers=2)  # Ctrl+M: the host's, never the game's
+        self.assertEqual((b.js(settings)["volume"], b.js(settings)["muted"]), (80, True))
+        self.assertEqual(b.driver.find_element("id", "sound").text, "Sound off")
+        # A new visit starts from them.
+        b.open(self.server.url)
+        self.assertEqual(b.driver.find_element("id", "volume").text, "80 %")
+        self.assertEqual(b.driver.find_element("id", "sound").text, "Sound off")
+        b.driver.find_element("id", "louder").click()
+        self.assertEqual((b.js(settings)["volume"], b.js(settings)["muted"]), (90, False))
+
+    def test_6_full_screen_by_the_button_and_back_by_f11_which_the_game_never_sees(self):
+        b = self.browser
+        settings = "return JSON.parse(localStorage.getItem('korvalen.settings'))"
+        full = "return document.fullscreenElement !== null"
+        keys = len(b.js("return korvalenPage.keysNotedAt()"))
+        b.driver.find_element("id", "full").click()
+        b.wait_for(lambda: b.js(full), 5, "full screen")
+        b.wait_for(lambda: b.js(settings)["fullscreen"], 5, "the setting kept")
+        b.key("F11")
+        b.wait_for(lambda: not b.js(full), 5, "the window again")
+        b.wait_for(lambda: not b.js(settings)["fullscreen"], 5, "the setting kept")
+        self.assertEqual(len(b.js("return korvalenPage.keysNotedAt()")), keys)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,7 +1,8 @@
 """Whole games in the page: a game lost without a shot to its defeat screen, the same screen as
-the headless runner's, Y for another game and N at the end of that one, which ends the program
-and the page says so."""
+the headless runner's (and not drawn again while it stands), Y for another game and N at the
+end of that one, which ends the program and the page says so."""
 
+import time
 import unittest
 
 from harness import browser
@@ -52,6 +53,11 @@ class LostGames(unittest.TestCase):
         phase = browser.blink_phase(run.state("defeat.json")["time"])
         self.assertEqual(differences(b.picture(phase), runner["defeat.ppm"]), 0,
                          "the defeat screen")
+        # Waiting on a picture that does not change (the graphics mode does not blink), the
+        # page draws nothing.
+        blits = b.figures()["blits"]
+        time.sleep(1)
+        self.assertEqual(b.figures()["blits"], blits, "draws of an unchanged picture")
 
         self.play_on("y")  # another game at once, lost as well
         self.assertIsNone(b.js("return korvalenPage.endStatus()"))

@@ -89,13 +89,18 @@ Json screenOf(const platform::Screen& screen) {
 // had), the rest as nlohmann writes it (strings in UTF-8, anything that is not UTF-8 replaced
 // rather than thrown over).
 void appendScalar(const Json& value, std::string& out) {
+  char text[32];
   if (value.is_number_float()) {
-    char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value.get<double>());
     out.append(text, result.ptr);
-    return;
+  } else if (value.is_number_unsigned()) {
+    const auto result = std::to_chars(text, text + sizeof text, value.get<std::uint64_t>());
+    out.append(text, result.ptr);
+  } else if (value.is_number_integer()) {
+    appendInteger(out, value.get<std::int64_t>());  // the same text as nlohmann's, made in place
+  } else {
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
-  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // The file's layout: a container stands on one line ({"a": 1, "b": 2}) when it holds no
@@ -109,12 +114,12 @@ void layOut(const Json& value, int depth, std::string& out) {
   const bool oneLine = depth >= 3 || std::none_of(value.begin(), value.end(), [](const Json& v) {
                          return v.is_structured() || v.is_string();
                        });
-  const std::string breakLine = "\n" + std::string(static_cast<std::size_t>(depth + 1) * 2, ' ');
   out += value.is_object() ? '{' : '[';
   for (auto it = value.begin(); it != value.end(); ++it) {
     if (it != value.begin()) out += ',';
     if (!oneLine) {
-      out += breakLine;
+      out += '\n';
+      out.append(static_cast<std::size_t>(depth + 1) * 2, ' ');
     } else if (it != value.begin()) {
       out += ' ';
     }

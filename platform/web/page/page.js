@@ -23,6 +23,7 @@
   let sleeping = null;  // { resolve, timer } while the program waits
   let audio = null;     // { context, node } once the player's first gesture started it
   let firstPictureMs = -1;
+  let blits = 0;  // rows put on the canvas, run by run
   const recorded = { pictures: [], audio: [], audioStartMs: -1, timesOfDay: [], visibility: [],
                      ended: null, lastKeyMs: -1, firstSoundMs: -1 };
 
@@ -73,6 +74,7 @@
                                            rows * width * 4);
       context.putImageData(new ImageData(pixels, width, rows), x, y + firstRow);
       if (firstPictureMs < 0) firstPictureMs = performance.now();
+      ++blits;
       if (testing) {
         recorded.pictures.push({ width: pictureWidth,
           rgb: module.HEAPU8.slice(picture, picture + pictureWidth * 200 * 3) });
@@ -127,7 +129,7 @@
 
     // For the tests and the figures.
     figures() {
-      return { firstPictureMs, audioRunning: audio !== null && audio.context.state === "running",
+      return { firstPictureMs, blits, audioRunning: audio !== null && audio.context.state === "running",
                audioStartMs: recorded.audioStartMs, lastKeyMs: recorded.lastKeyMs,
                firstSoundMs: recorded.firstSoundMs, audioBlockFrames: kAudioBlockFrames,
                outputLatencyS: audio ? (audio.context.outputLatency || 0) : 0,
