@@ -156,6 +156,12 @@ SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
   // Read by SDL's video drivers as they start; a class the user set is kept.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  // Xlib's own input method reads the locale's whole compose table as SDL starts text input:
+  // about half of the time to the first picture and half a megabyte, for dead keys and compose
+  // sequences that make only characters the game has no use for (it reads digits, Y, N and
+  // single keys). An empty table instead, unless the user named one; input method servers are
+  // not affected.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -132,6 +132,19 @@ class PageAndMenus(unittest.TestCase):
         b.driver.find_element("id", "louder").click()
         self.assertEqual((b.js(settings)["volume"], b.js(settings)["muted"]), (90, False))
 
+    def test_6_full_screen_by_the_button_and_back_by_f11_which_the_game_never_sees(self):
+        b = self.browser
+        settings = "return JSON.parse(localStorage.getItem('korvalen.settings'))"
+        full = "return document.fullscreenElement !== null"
+        keys = len(b.js("return korvalenPage.keysNotedAt()"))
+        b.driver.find_element("id", "full").click()
+        b.wait_for(lambda: b.js(full), 5, "full screen")
+        b.wait_for(lambda: b.js(settings)["fullscreen"], 5, "the setting kept")
+        b.key("F11")
+        b.wait_for(lambda: not b.js(full), 5, "the window again")
+        b.wait_for(lambda: not b.js(settings)["fullscreen"], 5, "the setting kept")
+        self.assertEqual(len(b.js("return korvalenPage.keysNotedAt()")), keys)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,7 +1,6 @@
 """Whole games in the page: a game lost without a shot to its defeat screen, the same screen as
 the headless runner's (and not drawn again while it stands), Y for another game and N at the
-end of that one, which ends the program
-and the page says so."""
+end of that one, which ends the program and the page says so."""
 
 import time
 import unittest
