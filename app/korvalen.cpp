@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/game_state.h"
 #include "platform/desktop/command_line.h"
 #include "platform/desktop/settings_file.h"
+#include "platform/recording/session_setup.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/system/run_settings.h"
 #include "platform/system/services.h"
@@ -47,12 +49,33 @@ int main(int argc, char** argv) {
   platform::RunSettings settings(file.load(), line.overrides,
                                  [&file](const platform::Settings& kept) { file.save(kept); });
 
+  // The recording to play is read, and the files to record into are opened, before the window
+  // opens: a bad or unwritable file is told and nothing opens.
+  platform::SessionSetup session;
+  std::string problem;
+  const platform::SessionRequest request{
+      line.recordFile, line.playFile,
+      settings.current().recordLastSession
+          ? platform::lastSessionPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))
+          : std::string()};
+  if (!session.prepare(request, warn, problem)) {
+    warn(problem);
+    return 2;
+  }
+
   const std::unique_ptr<platform::SdlHost> host = platform::openSdlHost(
       "korvalen", settings.current(),
       [&settings](const platform::Settings& now) { settings.playerChanged(now); });
   if (host == nullptr) return 2;
   // The services end (and let go of the host's window, sound and keys) before the host does.
-  platform::Services io(*host);
+  platform::Services io(session.wrap(*host));
   core::GameState game{};
-  return screens::runProgram(game, io);
+  try {
+    const int status = screens::runProgram(game, io);
+    session.finish();
+    return status;
+  } catch (const platform::PlaybackMismatch& mismatch) {
+    warn(session.mismatchMessage(mismatch));
+    return 2;
+  }
 }

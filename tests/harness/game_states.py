@@ -72,13 +72,14 @@ def sanitizer_reports(stderr):
 class Session:
     """One run of korvalen on `xvfb` with its frame log, keys, and picture reader."""
 
-    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None):
+    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None, args=()):
         self.tmp = tempfile.TemporaryDirectory(prefix="korvalen-session-")
         self.log_path = os.path.join(self.tmp.name, "frames.log")
         env = {"KORVALEN_FRAME_LOG": self.log_path, **sanitizer_env(), **(extra_env or {})}
         self.xvfb = xvfb
         try:
-            self.game = Game(korvalen, xvfb, audio_driver=audio_driver, extra_env=env)
+            self.game = Game(korvalen, xvfb, audio_driver=audio_driver, extra_env=env,
+                             args=args)
         except BaseException:
             self.tmp.cleanup()
             raise
