@@ -1,21 +1,29 @@
 // korvalen: the game in its window.
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/game_state.h"
 #include "platform/desktop/command_line.h"
 #include "platform/desktop/settings_file.h"
+#include "platform/desktop/user_paths.h"
 #include "platform/recording/session_setup.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/services/services.h"
 #include "platform/system/run_settings.h"
-#include "platform/system/services.h"
 #include "screens/program.h"
+#include "tools/headless/emblem_icon.h"
 
 namespace {
+
+// The window's icon, as large as window systems commonly show one.
+constexpr int kWindowIconSize = 64;
 
 void warn(std::string_view line) {
   std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -44,8 +52,7 @@ int main(int argc, char** argv) {
 
   // The kept settings with the command line's on top; what the player changes in the window
   // is kept, what the command line set is not.
-  platform::SettingsFile file(
-      platform::settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), warn);
+  platform::SettingsFile file(platform::userSettingsFile(), warn);
   platform::RunSettings settings(file.load(), line.overrides,
                                  [&file](const platform::Settings& kept) { file.save(kept); });
 
@@ -53,20 +60,24 @@ int main(int argc, char** argv) {
   // opens: a bad or unwritable file is told and nothing opens.
   platform::SessionSetup session;
   std::string problem;
+  const std::optional<std::filesystem::path> lastSession = platform::userLastSessionFile();
   const platform::SessionRequest request{
       line.recordFile, line.playFile,
-      settings.current().recordLastSession
-          ? platform::lastSessionPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))
-          : std::string()};
+      settings.current().recordLastSession && lastSession ? lastSession->string() : std::string()};
   if (!session.prepare(request, warn, problem)) {
     warn(problem);
     return 2;
   }
 
+  // Drawn now by the game's own title code rather than stored: a millisecond, and the icon is
+  // always the emblem the game draws. Before the window, so that the memory it takes goes back
+  // at once.
+  const std::vector<std::uint8_t> icon = tools::emblemIconPixels(kWindowIconSize);
   const std::unique_ptr<platform::SdlHost> host = platform::openSdlHost(
       "korvalen", settings.current(),
       [&settings](const platform::Settings& now) { settings.playerChanged(now); });
   if (host == nullptr) return 2;
+  host->setWindowIcon(icon, kWindowIconSize);
   // The services end (and let go of the host's window, sound and keys) before the host does.
   platform::Services io(session.wrap(*host));
   core::GameState game{};

@@ -25,3 +25,16 @@ function(korvalen_layer target)
     target_link_libraries(${target} PUBLIC ${arg_LINKS})
   endif()
 endfunction()
+
+# korvalen_system_sources(<target> <folder>): adds to a layer what its folder does the system's
+# own way, one file a system: <folder>/windows/*.cpp when building for Windows, <folder>/posix/
+# *.cpp elsewhere. The headers stay in <folder>, the same for every system.
+function(korvalen_system_sources target folder)
+  if(WIN32)
+    set(system windows)
+  else()
+    set(system posix)
+  endif()
+  file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/${system}/*.cpp)
+  target_sources(${target} PRIVATE ${found})
+endfunction()

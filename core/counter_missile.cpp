@@ -4,7 +4,7 @@
 
 #include "core/controls.h"
 #include "core/pixel.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 
 namespace core {
 

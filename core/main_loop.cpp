@@ -3,7 +3,7 @@
 #include "core/controls.h"
 #include "core/counter_missile.h"
 #include "enemy/enemy_step.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 
 namespace core {
 

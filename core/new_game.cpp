@@ -7,7 +7,7 @@
 
 #include "core/main_loop.h"
 #include "enemy/attack_wave.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 
 namespace core {
 

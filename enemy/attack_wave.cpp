@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 
 namespace enemy {
 

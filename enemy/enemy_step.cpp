@@ -6,7 +6,7 @@
 #include "core/pixel.h"
 #include "enemy/ground_impact.h"
 #include "enemy/warhead_split.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 
 namespace enemy {
 

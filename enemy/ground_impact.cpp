@@ -1,7 +1,7 @@
 #include "enemy/ground_impact.h"
 
 #include "core/pixel.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 
 namespace enemy {
 

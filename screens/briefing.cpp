@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "screens/print_at.h"
 
 namespace screens {

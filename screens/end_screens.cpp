@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "screens/briefing.h"
 #include "screens/print_at.h"
 

@@ -1,7 +1,7 @@
 #include "screens/program.h"
 
+#include "platform/services/services.h"
 #include "platform/system/fatal_error.h"
-#include "platform/system/services.h"
 #include "screens/start_up.h"
 
 namespace screens {

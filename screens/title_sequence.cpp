@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "screens/print_at.h"
 
 namespace screens {

@@ -6,6 +6,8 @@ from the g++ and the clang builds at -O0 and at -O2, and from five runs in a row
 
     scripts/determinism                   builds build/det-{gcc,clang}-{O0,O2} and compares
     scripts/determinism RUNNER RUNNER...  compares these korvalen-headless binaries instead
+    scripts/determinism --pixels RUNNER...  the same, the PNG files by their decoded pixels (for
+                                          runners whose PNG encoders differ, e.g. older builds)
 
 The first runner is the reference; it also plays the won game (tests/harness/winning_player.py)
 that the other runners replay. Every script writes its state every 100 main-loop iterations
@@ -22,21 +24,18 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-CONFIGURATIONS = [("gcc", "g++", "O0"), ("gcc", "g++", "O2"), ("clang", "clang++", "O0"),
-                  ("clang", "clang++", "O2")]
+# Presets of CMakePresets.json, each built in build/<preset>.
+PRESETS = ["det-gcc-O0", "det-gcc-O2", "det-clang-O0", "det-clang-O2"]
 RUNS_IN_A_ROW = 5
 CHECKPOINT_ITERATIONS = 100
 
 
 def build_runners():
     runners = []
-    for name, compiler, level in CONFIGURATIONS:
-        build = os.path.join(ROOT, "build", "det-%s-%s" % (name, level))
-        subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja",
-                        "-DCMAKE_CXX_COMPILER=" + compiler, "-DCMAKE_BUILD_TYPE=None",
-                        "-DCMAKE_CXX_FLAGS=-" + level, "-DKORVALEN_BUILD_TESTS=OFF",
-                        "-DKORVALEN_BUILD_BENCHMARKS=OFF", "-DKORVALEN_BUILD_SDL=OFF"],
-                       check=True, stdout=subprocess.DEVNULL)
+    for preset in PRESETS:
+        build = os.path.join(ROOT, "build", preset)
+        subprocess.run(["cmake", "--preset", preset], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", build, "--target", "korvalen-headless"], check=True,
                        stdout=subprocess.DEVNULL)
         runners.append(os.path.join(build, "korvalen-headless"))
@@ -115,7 +114,8 @@ def run(runner, lines):
         for name in sorted(os.listdir(directory)):
             with open(os.path.join(directory, name), "rb") as f:
                 files[name] = f.read()
-        files["(runner output)"] = completed.stdout + completed.stderr
+        # The console's text as lines, whichever way the system ends them (Windows: CR LF).
+        files["(runner output)"] = (completed.stdout + completed.stderr).replace(b"\r\n", b"\n")
         return files, completed.returncode
     finally:
         shutil.rmtree(directory)
@@ -132,8 +132,9 @@ def flatten(value, path=""):
         yield path, value
 
 
-def first_difference(reference, other):
-    """Where `other` first differs from `reference`, in words; None when they are the same."""
+def first_difference(reference, other, png_by_pixels=False):
+    """Where `other` first differs from `reference`, in words; None when they are the same.
+    With `png_by_pixels`, PNG files that decode to the same size and pixels are the same."""
     names = sorted(set(reference) | set(other))
     missing = [n for n in names if (n in reference) != (n in other)]
     if missing:
@@ -155,6 +156,11 @@ def first_difference(reference, other):
         if reference[name] == other[name]:
             continue
         data_a, data_b = reference[name], other[name]
+        if png_by_pixels and name.endswith(".png"):
+            from harness import runner as k
+            if k.read_png(data_a) == k.read_png(data_b):
+                continue
+            return "%s: other pixels" % name
         if name.endswith(".csv") or name == "(runner output)":
             lines_a, lines_b = data_a.splitlines(), data_b.splitlines()
             for i in range(max(len(lines_a), len(lines_b))):
@@ -169,7 +175,9 @@ def first_difference(reference, other):
 
 
 def main():
-    runners = [os.path.abspath(r) for r in sys.argv[1:]] or build_runners()
+    arguments = sys.argv[1:]
+    png_by_pixels = "--pixels" in arguments
+    runners = [os.path.abspath(r) for r in arguments if r != "--pixels"] or build_runners()
     os.environ["KORVALEN_HEADLESS"] = runners[0]
     from harness import runner as k  # reads KORVALEN_HEADLESS when imported
     from harness import winning_player
@@ -194,7 +202,7 @@ def main():
         differences = []
         for name, lines in runs.items():
             got, _ = run(runner, lines)
-            where = first_difference(reference[name], got)
+            where = first_difference(reference[name], got, png_by_pixels)
             if where:
                 differences.append("%s: %s" % (name, where))
         if differences:
@@ -203,7 +211,7 @@ def main():
             for d in differences:
                 print("    " + d)
         else:
-            print("%s: the same bytes" % label)
+            print("%s: the same %s" % (label, "bytes, PNG pixels" if png_by_pixels else "bytes"))
     print("determinism: %s (%.1f s)" % ("FAILED" if failed else "passed",
                                         time.monotonic() - started))
     return 1 if failed else 0

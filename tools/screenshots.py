@@ -21,11 +21,9 @@ OUTPUT = os.path.join(ROOT, "docs", "screenshots")
 
 
 def build_runner():
-    build = os.path.join(ROOT, "build", "screenshots")
-    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja",
-                    "-DCMAKE_BUILD_TYPE=Release", "-DKORVALEN_BUILD_TESTS=OFF",
-                    "-DKORVALEN_BUILD_BENCHMARKS=OFF", "-DKORVALEN_BUILD_SDL=OFF"],
-                   check=True, stdout=subprocess.DEVNULL)
+    build = os.path.join(ROOT, "build", "screenshots")  # the preset's build directory
+    subprocess.run(["cmake", "--preset", "screenshots"], cwd=ROOT, check=True,
+                   stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build, "--target", "korvalen-headless"], check=True,
                    stdout=subprocess.DEVNULL)
     return os.path.join(build, "korvalen-headless")

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/user_paths.h"
+
 #ifndef KORVALEN_VERSION
 #error "KORVALEN_VERSION is set by the build from the project's version"
 #endif
@@ -241,8 +243,9 @@ std::string usageText() {
   text +=
       "\n"
       "The options hold for this run only. The settings that the game keeps from run to run\n"
-      "are in $XDG_CONFIG_HOME/korvalen/settings.toml (~/.config/korvalen/settings.toml when\n"
-      "XDG_CONFIG_HOME is not set); the game writes them whenever you change one while playing.\n"
+      "are in " +
+      std::string(kUserSettingsFilePlace) +
+      ";\nthe game writes them whenever you change one while playing.\n"
       "\n"
       "Keys of the window (they never reach the game):\n"
       "  Alt+Enter, F11              full screen on and off\n"

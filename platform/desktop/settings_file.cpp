@@ -1,9 +1,7 @@
 #include "platform/desktop/settings_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <toml++/toml.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 #include <utility>
+
+#include "platform/desktop/system_files.h"
 
 namespace platform {
 
@@ -122,40 +122,34 @@ class SettingsReader {
   std::optional<SettingsTextProblem> problem_;
 };
 
+// toml++ 3.3 reaches an unreachable branch (undefined behaviour) when its whitespace test meets
+// some non-ASCII characters, which it does in keys, values, blanks and parts of strings. The
+// game writes plain ASCII; a text with any other character outside a comment line (a line that
+// starts with #, whose characters the library does not test; no such line when a multi-line
+// string may hold it) is refused before the library sees it.
+std::optional<SettingsTextProblem> characterTheReaderCannotTake(std::string_view text) {
+  const bool longStrings =
+      text.find(R"(""")") != std::string_view::npos || text.find("'''") != std::string_view::npos;
+  int line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    } else if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      const std::size_t first = text.find_first_not_of(" \t", lineStart);
+      if (!longStrings && text[first] == '#') {
+        i = std::min(text.find('\n', i), text.size()) - 1;  // on to the end of the comment
+        continue;
+      }
+      return SettingsTextProblem{line, "a character other than ASCII outside a comment line"};
+    }
+  }
+  return std::nullopt;
+}
+
 std::string describe(int error) {
   return std::generic_category().message(error);
-}
-
-// The whole of a file, or the errno that stopped reading it.
-std::variant<std::string, int> readWhole(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  std::string text;
-  char block[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return error;
-    }
-    if (got == 0) break;
-    text.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return text;
-}
-
-// Writes all of `text` to `fd`; false with errno set when it could not.
-bool writeWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
 }
 
 // The first of settings.toml.bad, settings.toml.bad.1, ... that names nothing yet.
@@ -184,6 +178,7 @@ std::optional<fs::path> settingsFilePath(const char* xdgConfigHome, const char* 
 }
 
 std::variant<Settings, SettingsTextProblem> readSettingsText(std::string_view text) {
+  if (auto problem = characterTheReaderCannotTake(text)) return *std::move(problem);
   toml::table table;
   try {
     table = toml::parse(text);
@@ -196,15 +191,10 @@ std::variant<Settings, SettingsTextProblem> readSettingsText(std::string_view te
   return settings;
 }
 
-std::string settingsText(const Settings& settings, std::string_view previous) {
-  toml::table table;
-  if (!previous.empty()) {
-    try {
-      table = toml::parse(previous);
-    } catch (const toml::parse_error&) {
-      table = toml::table{};
-    }
-  }
+namespace {
+
+// `settings` written into `table` over what it holds.
+std::string textOf(const Settings& settings, toml::table table) {
   table.insert_or_assign("volume", static_cast<std::int64_t>(settings.volume));
   table.insert_or_assign("muted", settings.muted);
   table.insert_or_assign("fullscreen", settings.fullscreen);
@@ -231,6 +221,24 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   return out.str();
 }
 
+}  // namespace
+
+std::string settingsText(const Settings& settings, std::string_view previous) {
+  if (!previous.empty()) {
+    try {
+      std::string text = textOf(settings, toml::parse(previous));
+      // toml++ 3.3 writes some strings (a multi-line one holding three quotes) as TOML it
+      // cannot read: a text is only written when it reads back as these settings, and
+      // otherwise without the keys this version does not know.
+      const auto again = readSettingsText(text);
+      const Settings* read = std::get_if<Settings>(&again);
+      if (read != nullptr && *read == settings) return text;
+    } catch (const toml::parse_error&) {
+    }
+  }
+  return textOf(settings, toml::table{});
+}
+
 SettingsFile::SettingsFile(std::optional<fs::path> path, Warn warn)
     : path_(std::move(path)), warn_(std::move(warn)) {}
 
@@ -250,7 +258,7 @@ Settings SettingsFile::load() {
   }
   const fs::path& path = *path_;
   std::string where = path.string();
-  auto contents = readWhole(path);
+  auto contents = readWholeFile(path);
   if (const int* error = std::get_if<int>(&contents)) {
     if (*error == ENOENT || *error == ENOTDIR) return Settings{};  // none kept yet
     where += ": cannot be read (" + describe(*error) + ")";
@@ -298,20 +306,7 @@ bool SettingsFile::save(const Settings& settings) {
   std::error_code made;
   fs::create_directories(folder, made);
   if (made) return failed(made.value());
-  std::string temporary = (folder / ".settings.toml.XXXXXX").string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return failed(errno);
-  if (!writeWhole(fd, text) || ::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return failed(error);
-  }
-  if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return failed(error);
-  }
+  if (const int error = replaceWholeFile(path, text); error != 0) return failed(error);
   keptText_ = text;
   return true;
 }

@@ -111,6 +111,18 @@ BlinkPhase blinkPhaseAt(std::int64_t nanoseconds) {
   return BlinkPhase{frame / kTextBlinkFrames % 2 == 0, frame / kCursorBlinkFrames % 2 == 0};
 }
 
+std::int64_t nextBlinkChangeNs(const Screen& screen, std::int64_t nanoseconds) {
+  // Only the text mode blinks (the cursor, and colours 16..31).
+  if (screen.mode() != ScreenMode::Text) return INT64_MAX;
+  const BlinkPhase phase = blinkPhaseAt(nanoseconds);
+  std::int64_t t = nanoseconds;
+  for (int frame = 0; frame < 2 * kTextBlinkFrames; ++frame) {
+    t = frameStartNs(framesElapsed(t) + 1);
+    if (blinkPhaseAt(t) != phase) break;
+  }
+  return t;
+}
+
 void renderPicture(const Screen& screen, BlinkPhase phase, Picture& out) {
   if (screen.mode() == ScreenMode::Graphics) {
     renderGraphics(screen, out);

@@ -32,6 +32,11 @@ struct BlinkPhase {
 // The blink phase at a time in nanoseconds since the host started.
 BlinkPhase blinkPhaseAt(std::int64_t nanoseconds);
 
+// When the screen's picture next changes by blinking alone, after `nanoseconds`: the first frame
+// boundary with another blink phase in the text mode, never (INT64_MAX) in the graphics mode.
+// For a host's waits, which wake to present it.
+std::int64_t nextBlinkChangeNs(const Screen& screen, std::int64_t nanoseconds);
+
 // 320 x 200 in the graphics mode and 40-column text, 640 x 200 in 80-column text; rows of
 // width * 3 bytes, r g b.
 struct Picture {

@@ -38,11 +38,12 @@ std::vector<SharpScaler::Tap> SharpScaler::axis(int pictureSize, int sharpSize, 
   return taps;
 }
 
-void SharpScaler::configure(int pictureWidth, Size target) {
+void SharpScaler::configure(int pictureWidth, Size target, ScaleMode mode) {
   pictureWidth_ = pictureWidth;
   target_ = target;
   const Size picture{pictureWidth, Picture::kHeight};
-  const Size sharp = wholeMultipleSize(picture, target);
+  // Linear filtering from a whole-multiple stage of 1 is linear filtering of the picture.
+  const Size sharp = mode == ScaleMode::Smooth ? picture : wholeMultipleSize(picture, target);
   columns_ = axis(picture.width, sharp.width, target.width);
   rows_ = axis(picture.height, sharp.height, target.height);
   for (auto& cache : rowCache_) cache.assign(static_cast<std::size_t>(target.width), 0);

@@ -2,7 +2,8 @@
 // Sharp scaling of the picture into a rectangle of the window: as if by nearest-neighbour by
 // the largest whole multiples (separately in x and y) and then linear filtering only for the
 // remainder, so every picture pixel shows the same size and its edges soften by at most one
-// output pixel. Pure: the SDL host calls it on the game thread, for the rows that changed.
+// output pixel; or, for the smooth scale mode, by linear filtering throughout. Pure: the SDL host
+// calls it on the game thread, for the rows that changed.
 
 #include <array>
 #include <cstdint>
@@ -10,13 +11,15 @@
 
 #include "platform/output/picture.h"
 #include "platform/output/viewport.h"
+#include "platform/system/settings.h"
 
 namespace platform {
 
 class SharpScaler {
  public:
-  // When the window or the picture's width changes (allocates here, not while scaling).
-  void configure(int pictureWidth, Size target);
+  // When the window, the picture's width or the scale mode changes (allocates here, not while
+  // scaling). Sharp and integer scale sharply; smooth is linear from the picture itself.
+  void configure(int pictureWidth, Size target, ScaleMode mode = ScaleMode::Sharp);
   int pictureWidth() const { return pictureWidth_; }
   Size target() const { return target_; }
 

@@ -16,7 +16,9 @@ bool RecordingWriter::open(const std::string& path, std::string_view programVers
     problem = "too many recordings at once";
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  // Binary: the same bytes on every system, so that a recording made on Windows (where text
+  // mode would end its lines with CR LF) plays anywhere.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     problem = std::strerror(errno);
     return false;

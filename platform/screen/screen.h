@@ -231,10 +231,12 @@ class Screen {
 
   // Working memory of paint, part of the model so that a fill never allocates: one bit a pixel
   // for "already in the region", and the pending horizontal runs (each a distinct run of at
-  // least one pixel, so there can never be more than there are pixels).
+  // least one pixel, so there can never be more than there are pixels). The runs are a stack,
+  // each entry written before it is read: left uninitialised, its 256 kB are not touched (nor
+  // made resident) until a fill needs them.
   static constexpr int kPixelCount = kPixelWidth * kPixelHeight;
   std::array<std::uint64_t, (kPixelCount + 63) / 64> paintVisited_{};
-  std::array<std::uint32_t, kPixelCount> paintRuns_{};
+  std::array<std::uint32_t, kPixelCount> paintRuns_;
 };
 
 }  // namespace platform

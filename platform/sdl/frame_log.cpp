@@ -9,7 +9,9 @@ void FrameLog::open(std::chrono::steady_clock::time_point start) {
   // A developer's diagnostic the host reads; the game itself reads no environment.
   if (const char* path = std::getenv("KORVALEN_FRAME_LOG"); path != nullptr && *path != '\0') {
     file_ = std::fopen(path, "w");
-    if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+    // A few seconds of a battle's lines a write; larger would only add to the memory that the
+    // figures read from this log measure.
+    if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The developer's frame log: one line a main-loop iteration ("i"), timed wait ("w" deadline
 // and return), present ("p"), keyboard buffer fill at the end of a wait ("k" time and keys:
-// only waits put keys into it, so this is its peak) and audio device ("audio" rate and buffer
-// frames), for measuring the pacing from outside. Times are on the system's monotonic clock,
-// so that the log can be set beside outside events. Game thread only.
+// only waits put keys into it, so this is its peak), audio device ("audio" rate and buffer
+// frames), the host's pauses ("pause", "resume") and the audio device resting while nothing
+// sounds and waking for a tone ("rest", "wake"), for measuring the pacing from outside.
+// Times are the program's clock from the system's monotonic clock at the start, so that the log
+// can be set beside outside events; they stand still while paused (a pause and its resume have
+// the same time), so that the log shows the program's pacing across a pause. Game thread only.
 
 #include <chrono>
 #include <cstdint>
@@ -30,6 +33,8 @@ class FrameLog {
   void wait(std::int64_t deadlineNs, std::int64_t returnedNs);
   void keys(std::int64_t atNs, int keysWaiting);
   void audio(int frameRate, int bufferFrames);
+  void pause(bool paused, std::int64_t atNs) { line(paused ? "pause" : "resume", atNs); }
+  void audioRest(bool resting, std::int64_t atNs) { line(resting ? "rest" : "wake", atNs); }
 
  private:
   void line(const char* kind, std::int64_t atNs);

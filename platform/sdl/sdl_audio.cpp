@@ -5,6 +5,8 @@
 #include <span>
 #include <thread>
 
+#include "platform/sdl/stderr_hush.h"
+
 namespace platform {
 
 namespace {
@@ -25,10 +27,12 @@ bool SdlAudio::open(Speaker& speaker, std::string& reason) {
   want.callback = &SdlAudio::fill;
   want.userdata = this;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID device =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
-                              SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  const SDL_AudioDeviceID device = [&] {
+    StderrHush hush;
+    return SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
+                                   SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  }();
   if (device == 0) {
     reason = SDL_GetError();
     return false;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -16,13 +18,18 @@
 #include "platform/output/picture.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/frame_log.h"
+#include "platform/sdl/gamepad.h"
+#include "platform/sdl/local_time.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/signal_watcher.h"
+#include "platform/sdl/stderr_hush.h"
 #include "platform/sdl/x11_error_filter.h"
+#include "platform/sound/clock_drain.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/fatal_error.h"
+#include "platform/system/pause_state.h"
 
 namespace platform {
 
@@ -31,16 +38,49 @@ namespace {
 // Below this much time left a wait sleeps precisely instead of waiting for events, whose
 // timeout counts whole milliseconds.
 constexpr std::int64_t kPreciseSleepNs = 2 * kNsPerMillisecond;
+// How often a wait looks for events while a game controller is plugged in: half a frame.
+constexpr int kPadLookMs = 8;
 // The speaker's rate when no device plays it and the wall clock drains the queue.
 constexpr int kClockFrameRate = 48000;
+// The desktop entry's id: the window's class (X11) and app id (Wayland), so that docks and task
+// switchers tie the window to its launcher and icon.
+constexpr const char* kAppId = "org.korvalen.Korvalen";
 
 void writeLine(std::string_view line) {
   std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-// Time of the first frame boundary (at 60 frames a second) after `ns`.
-std::int64_t nextFrameStart(std::int64_t ns) {
-  return frameStartNs(framesElapsed(ns) + 1);
+// Whether the user named SDL's video driver; if not, SDL is left to find the display.
+bool videoDriverAsked() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && *asked != '\0';
+}
+
+bool sdlHasVideoDriver(const char* name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    if (std::strcmp(SDL_GetVideoDriver(i), name) == 0) return true;
+  }
+  return false;
+}
+
+// Without a Wayland display named and without the runtime directory its socket lives in, no
+// compositor can be reached: the Wayland driver is not tried, as its library would only print
+// an error of its own on the way. (An SDL without it, as on Windows, is left to its own.)
+void skipUnreachableWayland() {
+  if (videoDriverAsked() || SDL_getenv("WAYLAND_DISPLAY") != nullptr ||
+      SDL_getenv("XDG_RUNTIME_DIR") != nullptr || !sdlHasVideoDriver("wayland")) {
+    return;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+}
+
+// Whether SDL found no display, or fell back to a video driver that shows nothing, without the
+// user asking for one by name.
+bool noDisplay() {
+  if (videoDriverAsked()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "dummy") == 0;
 }
 
 }  // namespace
@@ -55,12 +95,28 @@ struct SdlHost::Impl {
   void pumpEvents();
   void startDrainingByClock();
   void drainByClock();
-  std::int64_t now() const {
+  // Blocks until the window system's next event (handled here) or `timeoutMs` (-1: none);
+  // with a game controller plugged in, returns within kPadLookMs, events left to the next pump.
+  void waitForEvent(int timeoutMs);
+  // The audio device rests while nothing sounds and wakes when the speaker has a tone.
+  void followSpeaker();
+  // While the device still plays out the end of a sound, a wait wakes this long after the
+  // speaker runs dry to let it rest (real time, ms); -1 when there is nothing to wait for.
+  int restCheckMs() const;
+  // Real time since the start, and the program's time: the same less every pause.
+  std::int64_t realNow() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                 start)
         .count();
   }
-  std::int64_t nextBlinkChange(std::int64_t now) const;
+  std::int64_t now() const { return pause.programNs(realNow()); }
+  void keyDown(const SDL_KeyboardEvent& event);
+  void windowEvent(const SDL_WindowEvent& event);
+  // A host key the player pressed.
+  void hostKey(HostKey key);
+  // After anything that may have paused or resumed at real time `atNs`: the window, the sound
+  // and the keys follow.
+  void followPause(std::int64_t atNs);
   // The player has changed the settings to `now` (a host key, the window moved): they hold
   // from here on and are handed on to be kept.
   void playerChanged(const Settings& now);
@@ -68,6 +124,8 @@ struct SdlHost::Impl {
   // What the player set: the run starts with it, the window and the sound follow it.
   Settings settings;
   SettingsChanged settingsChanged;
+  PauseState pause;
+  bool shownPaused = false;
 
   std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -77,14 +135,14 @@ struct SdlHost::Impl {
   Speaker* speaker = nullptr;
   const Screen* screen = nullptr;
   KeyTranslator keyTranslator;
+  Gamepads gamepads;
 
   bool audioSubsystem = false;
   std::string audioProblem;
   SdlAudio audio;
-  bool drainingByClock = false;
-  std::int64_t drainBaseNs = 0;
-  std::int64_t drainedFrames = 0;
-  bool idleAtLastDrain = true;
+  ClockDrain clockDrain;
+
+  bool audioResting = false;
 
   FrameLog frameLog;
 };
@@ -94,35 +152,62 @@ SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
   signals.emplace();
   installX11ErrorFilter();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "KORVALEN");
+  // Read by SDL's video drivers as they start; a class the user set is kept.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  // Xlib's own input method reads the locale's whole compose table as SDL starts text input:
+  // about half of the time to the first picture and half a megabyte, for dead keys and compose
+  // sequences that make only characters the game has no use for (it reads digits, Y, N and
+  // single keys). An empty table instead, unless the user named one; input method servers are
+  // not affected.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
   // The window surface goes straight to the window system (shared memory on X11): the rows
   // that change are all that is sent, where a texture would redraw the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The destructor does not run when the constructor throws: what SDL opened is closed here
   // (SDL_Quit is safe after a failed SDL_Init too), the window closes itself, and the signal
   // watcher ends as a member.
+  skipUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    const std::string error = SDL_GetError();
+    const std::string error = noDisplay() ? "no display" : SDL_GetError();
     SDL_Quit();
     throw SdlStartError("cannot open a window: " + error);
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (noDisplay()) {
+    SDL_Quit();
+    throw SdlStartError("cannot open a window: no display");
+  }
+  // Game controllers are a comfort: without them (no joystick support) the game plays on the
+  // keyboard alone. Those already plugged in arrive as events, as later ones do.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (StderrHush hush; SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     audioSubsystem = true;
   } else {
     audioProblem = SDL_GetError();
   }
   try {
-    window.emplace();
+    window.emplace(settings);
   } catch (const SdlStartError&) {
     SDL_Quit();
     throw;
   }
-  if (settings.fullscreen) window->toggleFullScreen();
   SDL_StartTextInput();
   frameLog.open(start);
 }
 
 SdlHost::Impl::~Impl() {
+  // The window's size and place are kept once, as the program ends, rather than at every step
+  // of a drag.
+  Settings last = settings;
+  last.window = window->place();
+  try {
+    playerChanged(last);
+  } catch (...) {
+    // Ending anyway: the place is only not kept.
+  }
   audio.close();
+  gamepads.closeAll();
   window.reset();
   signals.reset();  // before SDL goes: the watcher posts events
   SDL_Quit();
@@ -133,34 +218,27 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
     case SDL_QUIT:
       throw ProgramExit{0};
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          throw ProgramExit{0};
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          keyTranslator.focusLost();
-          break;
-        default:
-          // Exposed, resized, shown, restored, ...: the window needs its picture again.
-          window->needsWholePicture();
-          break;
-      }
+      windowEvent(event.window);
       break;
     case SDL_KEYDOWN:
-      if (keys != nullptr) {
-        const HostKey hostKey = keyTranslator.keyDown(event.key, now(), *keys);
-        if (hostKey == HostKey::ToggleFullScreen) {
-          window->toggleFullScreen();
-          Settings changed = settings;
-          changed.fullscreen = window->fullScreen();
-          playerChanged(changed);
-        }
-      }
+      keyDown(event.key);
       break;
     case SDL_KEYUP:
       keyTranslator.keyUp(event.key);
       break;
     case SDL_TEXTINPUT:
-      if (keys != nullptr) keyTranslator.textInput(event.text.text, *keys);
+      if (pause.paused()) {
+        keyTranslator.textInputWhilePaused();
+      } else if (keys != nullptr) {
+        keyTranslator.textInput(event.text.text, *keys);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      gamepads.handle(event, now(), pause.paused(), keyTranslator, keys);
       break;
     case SDL_AUDIODEVICEREMOVED:
       if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {
@@ -174,6 +252,95 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
   }
 }
 
+void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
+  const std::int64_t at = realNow();
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      throw ProgramExit{0};
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      keyTranslator.focusLost();
+      if (settings.pauseOnFocusLoss) pause.set(PauseState::Reason::FocusLost, true, at);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pause.set(PauseState::Reason::FocusLost, false, at);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      pause.set(PauseState::Reason::Minimised, true, at);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      pause.set(PauseState::Reason::Minimised, false, at);
+      window->needsWholePicture();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window->noteWindowedPlace();
+      window->needsWholePicture();
+      break;
+    default:
+      // Exposed, resized, ...: the window needs its picture again.
+      window->needsWholePicture();
+      break;
+  }
+  followPause(at);
+}
+
+void SdlHost::Impl::keyDown(const SDL_KeyboardEvent& event) {
+  if (keys == nullptr) return;
+  hostKey(pause.paused() ? keyTranslator.keyDownWhilePaused(event)
+                         : keyTranslator.keyDown(event, now(), *keys));
+}
+
+void SdlHost::Impl::hostKey(HostKey key) {
+  Settings changed = settings;
+  switch (key) {
+    case HostKey::None:
+      return;
+    case HostKey::ToggleFullScreen:
+      window->toggleFullScreen();
+      changed.fullscreen = window->fullScreen();
+      break;
+    case HostKey::TogglePause: {
+      const std::int64_t at = realNow();
+      pause.togglePlayer(at);
+      followPause(at);
+      return;
+    }
+    case HostKey::ToggleMute:
+      changed.muted = !changed.muted;
+      break;
+    case HostKey::VolumeDown:
+    case HostKey::VolumeUp:
+      // A volume key is heard: it ends a mute too.
+      changed.volume = steppedVolume(changed.volume, key == HostKey::VolumeUp ? 1 : -1);
+      changed.muted = false;
+      break;
+    case HostKey::Quit:
+      throw ProgramExit{0};
+  }
+  playerChanged(changed);
+}
+
+void SdlHost::Impl::followPause(std::int64_t atNs) {
+  const bool paused = pause.paused();
+  if (paused == shownPaused) return;
+  shownPaused = paused;
+  window->setPaused(paused);
+  audio.setPaused(paused);
+  // Keys held into the pause neither repeat through it nor after it.
+  keyTranslator.focusLost();
+  frameLog.pause(paused, pause.programNs(atNs));
+}
+
+void SdlHost::Impl::playerChanged(const Settings& now) {
+  if (now == settings) return;
+  if (outputGain(now) != outputGain(settings)) audio.setGain(outputGain(now));
+  settings = now;
+  if (settingsChanged) settingsChanged(settings);
+}
+
 void SdlHost::Impl::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
@@ -181,40 +348,11 @@ void SdlHost::Impl::pumpEvents() {
 }
 
 void SdlHost::Impl::startDrainingByClock() {
-  drainingByClock = true;
-  drainBaseNs = now();
-  drainedFrames = 0;
-  idleAtLastDrain = true;
+  clockDrain.start(now());
 }
 
 void SdlHost::Impl::drainByClock() {
-  if (!drainingByClock || speaker == nullptr) return;
-  const std::int64_t elapsed = now() - drainBaseNs;
-  const std::int64_t rate = speaker->frameRate();
-  const std::int64_t target = framesElapsed(elapsed, rate);
-  // Nothing sounded since the last drain: what was queued meanwhile starts now, as it would at
-  // the next buffer of a device, not back at the last drain.
-  speaker->drain(idleAtLastDrain ? 0 : std::max<std::int64_t>(target - drainedFrames, 0));
-  drainedFrames = target;
-  idleAtLastDrain = speaker->idle();
-}
-
-std::int64_t SdlHost::Impl::nextBlinkChange(std::int64_t at) const {
-  // Only the text mode blinks (the cursor, and colours 16..31).
-  if (screen == nullptr || screen->mode() != ScreenMode::Text) return INT64_MAX;
-  const BlinkPhase phase = blinkPhaseAt(at);
-  std::int64_t t = at;
-  for (int frame = 0; frame < 32; ++frame) {
-    t = nextFrameStart(t);
-    if (blinkPhaseAt(t) != phase) break;
-  }
-  return t;
-}
-
-void SdlHost::Impl::playerChanged(const Settings& now) {
-  if (now == settings) return;
-  settings = now;
-  if (settingsChanged) settingsChanged(settings);
+  if (speaker != nullptr) clockDrain.drainTo(*speaker, now());
 }
 
 SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
@@ -232,6 +370,23 @@ std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& se
   }
 }
 
+void SdlHost::Impl::followSpeaker() {
+  audio.followSpeaker();
+  if (audio.resting() == audioResting) return;
+  audioResting = audio.resting();
+  frameLog.audioRest(audioResting, now());
+}
+
+int SdlHost::Impl::restCheckMs() const {
+  if (!audio.isOpen() || audio.resting() || speaker == nullptr) return -1;
+  // The fade of a pause, or the speaker's shape settling after the last tone, takes this long.
+  constexpr int kSettleMs = 30;
+  if (pause.paused() || speaker->idle()) return kSettleMs;
+  const std::int64_t framesLeft = std::max<std::int64_t>(speaker->framesUntilIdle(), 0);
+  return static_cast<int>(std::min<std::int64_t>(
+      framesLeft * 1000 / std::max(speaker->frameRate(), 1) + kSettleMs, INT32_MAX));
+}
+
 void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& screen) {
   Impl& s = *impl_;
   s.keys = &keys;
@@ -239,10 +394,17 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
   s.screen = &screen;
   std::string problem = s.audioProblem;
   if (s.audioSubsystem && s.audio.open(speaker, problem)) {
+    s.audio.setGain(outputGain(s.settings));
     s.frameLog.audio(s.audio.frameRate(), s.audio.bufferFrames());
     return;
   }
   writeLine("sound is off (" + problem + ")");
+  // Nothing more is asked of SDL's audio: its device watch (ALSA's wakes ten times a second)
+  // stops.
+  if (s.audioSubsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.audioSubsystem = false;
+  }
   speaker.setFrameRate(kClockFrameRate);
   s.startDrainingByClock();
 }
@@ -250,7 +412,7 @@ void SdlHost::connect(KeyboardBuffer& keys, Speaker& speaker, const Screen& scre
 void SdlHost::disconnect() {
   Impl& s = *impl_;
   s.audio.close();
-  s.drainingByClock = false;
+  s.clockDrain.stop();
   s.keys = nullptr;
   s.speaker = nullptr;
   s.screen = nullptr;
@@ -265,8 +427,7 @@ TimeOfDay SdlHost::timeOfDay() {
   const auto t = system_clock::now();
   const auto seconds = floor<std::chrono::seconds>(t);
   const std::time_t whole = system_clock::to_time_t(seconds);
-  std::tm local{};
-  localtime_r(&whole, &local);
+  const std::tm local = localTime(whole);
   const auto hundredths = duration_cast<milliseconds>(t - seconds).count() / 10;
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(hundredths)};
 }
@@ -279,7 +440,22 @@ void SdlHost::Impl::present() {
 
 void SdlHost::present() {
   impl_->drainByClock();
+  impl_->followSpeaker();
   impl_->present();
+}
+
+void SdlHost::Impl::waitForEvent(int timeoutMs) {
+  if (gamepads.count() == 0) {
+    SDL_Event event;
+    if ((timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0) {
+      handle(event);
+    }
+    return;
+  }
+  // With a controller plugged in SDL would look for events every millisecond; the pad's state
+  // and the window's events are taken at the next pump instead, a few milliseconds on.
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(timeoutMs < 0 ? kPadLookMs : std::min(timeoutMs, kPadLookMs)));
 }
 
 void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
@@ -287,6 +463,16 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
   std::int64_t now = 0;
   for (;;) {
     s.pumpEvents();
+    s.followSpeaker();
+    if (s.pause.paused()) {
+      // The program stands still here: its clock has stopped, so no deadline comes; only
+      // the window's events (a host key, the window back, the close button) or a signal,
+      // which the watcher posts as one, wake it, and once the sound's fade for the audio device
+      // to rest.
+      s.present();
+      s.waitForEvent(s.restCheckMs());
+      continue;
+    }
     now = s.now();
     if (s.keys != nullptr) s.keyTranslator.repeatDue(now, *s.keys);
     s.drainByClock();
@@ -294,18 +480,21 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
     s.present();
     now = s.now();
     if (now >= deadlineNs) break;
+    const int restCheck = s.restCheckMs();
+    const std::int64_t restCheckAt =
+        restCheck < 0 ? kNoDeadline : now + std::int64_t{restCheck} * kNsPerMillisecond;
     const std::int64_t wakeAt =
-        std::min({deadlineNs, s.nextBlinkChange(now), s.keyTranslator.nextRepeatNs()});
+        std::min({deadlineNs, s.screen != nullptr ? nextBlinkChangeNs(*s.screen, now) : INT64_MAX,
+                  s.keyTranslator.nextRepeatNs(), restCheckAt});
     const std::int64_t left = wakeAt - now;
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short
       // of the wake time; the rest is slept precisely on the next turn.
       const std::int64_t ms =
           std::min<std::int64_t>((left - kNsPerMillisecond) / kNsPerMillisecond, INT32_MAX);
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) s.handle(event);
+      s.waitForEvent(static_cast<int>(ms));
     } else if (left > 0) {
-      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(wakeAt));
+      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(s.pause.realNsAt(wakeAt)));
     }
   }
   if (deadlineNs != kNoDeadline) s.frameLog.wait(deadlineNs, now);
@@ -314,6 +503,10 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
 
 void SdlHost::atMainLoopHead() {
   impl_->frameLog.iteration(impl_->now());
+}
+
+void SdlHost::setWindowIcon(std::span<const std::uint8_t> rgba, int size) {
+  impl_->window->setIcon(rgba, size);
 }
 
 void SdlHost::writeErrorLine(std::string_view line) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 
@@ -40,6 +41,9 @@ class SdlHost final : public Host {
   void atMainLoopHead() override;
   // "korvalen: " and the line on standard error.
   void writeErrorLine(std::string_view line) override;
+
+  // The program, at start: the window's icon, `size` x `size` pixels, rows of r g b a bytes.
+  void setWindowIcon(std::span<const std::uint8_t> rgba, int size);
 
  private:
   struct Impl;

@@ -177,12 +177,39 @@ std::optional<Key> entryForKeyDown(SDL_Scancode key, std::uint16_t modifiers) {
   }
 }
 
-HostKey hostKeyFor(SDL_Scancode key, std::uint16_t modifiers) {
-  if (key == SDL_SCANCODE_F11) return HostKey::ToggleFullScreen;
-  if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
-    return HostKey::ToggleFullScreen;
+HostKey hostKeyFor(const SDL_Keysym& key) {
+  const SDL_Scancode position = key.scancode;
+  const std::uint16_t modifiers = key.mod;
+  switch (position) {
+    case SDL_SCANCODE_F11:
+      return HostKey::ToggleFullScreen;
+    case SDL_SCANCODE_F12:
+    case SDL_SCANCODE_PAUSE:
+      return HostKey::TogglePause;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return (modifiers & KMOD_ALT) != 0 ? HostKey::ToggleFullScreen : HostKey::None;
+    default:
+      break;
   }
-  return HostKey::None;
+  if ((modifiers & KMOD_CTRL) == 0 || (modifiers & KMOD_ALT) != 0) return HostKey::None;
+  if (position == SDL_SCANCODE_KP_MINUS) return HostKey::VolumeDown;
+  if (position == SDL_SCANCODE_KP_PLUS) return HostKey::VolumeUp;
+  switch (key.sym) {
+    case SDLK_m:
+      return HostKey::ToggleMute;
+    case SDLK_q:
+      return HostKey::Quit;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return HostKey::VolumeDown;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return HostKey::VolumeUp;
+    default:
+      return HostKey::None;
+  }
 }
 
 HostKey KeyTranslator::keyDown(const SDL_KeyboardEvent& event, std::int64_t nowNs,
@@ -193,7 +220,7 @@ HostKey KeyTranslator::keyDown(const SDL_KeyboardEvent& event, std::int64_t nowN
     return HostKey::None;
   }
   const SDL_Scancode key = event.keysym.scancode;
-  const HostKey hostKey = hostKeyFor(key, event.keysym.mod);
+  const HostKey hostKey = hostKeyFor(event.keysym);
   if (hostKey != HostKey::None) {
     repeat_.press(key, std::nullopt, nowNs);
     textOwner_ = TextOwner::Ignored;
@@ -240,9 +267,33 @@ void KeyTranslator::textInput(const char* utf8, KeyboardBuffer& buffer) {
   }
 }
 
+HostKey KeyTranslator::keyDownWhilePaused(const SDL_KeyboardEvent& event) {
+  textOwner_ = TextOwner::Ignored;
+  if (event.repeat != 0) return HostKey::None;
+  return hostKeyFor(event.keysym);
+}
+
 void KeyTranslator::focusLost() {
   repeat_.releaseAll();
   textOwner_ = TextOwner::Unknown;
+}
+
+namespace {
+
+// The repeat tells held things apart by number: the keyboard's scan codes, then the pad's.
+int padRepeatKey(int padKey) {
+  return SDL_NUM_SCANCODES + padKey;
+}
+
+}  // namespace
+
+void KeyTranslator::padDown(int padKey, Key entry, std::int64_t nowNs, KeyboardBuffer& buffer) {
+  repeat_.press(padRepeatKey(padKey), entry, nowNs);
+  buffer.push(entry);
+}
+
+void KeyTranslator::padUp(int padKey) {
+  repeat_.release(padRepeatKey(padKey));
 }
 
 void KeyTranslator::repeatDue(std::int64_t nowNs, KeyboardBuffer& buffer) {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/keyboard/key_repeat.h"
 #include "platform/keyboard/keyboard_buffer.h"
-#include "platform/sdl/key_repeat.h"
 
 namespace platform {
 
@@ -24,10 +24,22 @@ std::uint8_t scanCodeForPhysicalKey(SDL_Scancode key);
 std::optional<Key> entryForKeyDown(SDL_Scancode key, std::uint16_t modifiers);
 
 // What a key-down means for the host itself rather than the game.
-enum class HostKey : std::uint8_t { None, ToggleFullScreen };
+enum class HostKey : std::uint8_t {
+  None,
+  ToggleFullScreen,
+  TogglePause,
+  ToggleMute,
+  VolumeDown,
+  VolumeUp,
+  Quit,
+};
 
-// Alt+Enter (either Enter key) and F11 toggle full screen; the game never sees them.
-HostKey hostKeyFor(SDL_Scancode key, std::uint16_t modifiers);
+// The host keys, which the game never sees: Alt+Enter (either Enter key) and F11 full screen;
+// Pause and F12 pause; Ctrl+M mute; Ctrl+Minus and Ctrl+Plus (or Ctrl+=, the plus key
+// unshifted; and the keypad's) volume; Ctrl+Q quit. Letters, minus and plus by the user's
+// layout (the key's keycode), the others by position; a Ctrl with Alt (AltGr on many layouts)
+// types characters and is no host key.
+HostKey hostKeyFor(const SDL_Keysym& key);
 
 class KeyTranslator {
  public:
@@ -38,8 +50,20 @@ class KeyTranslator {
   // Text typed (UTF-8): each character code page 437 has becomes one entry, with the scan
   // code of the key that typed it (or of its key on a US layout); the others are dropped.
   void textInput(const char* utf8, KeyboardBuffer& buffer);
-  // The window lost the keyboard focus.
+  // The window lost the keyboard focus, or the host paused: nothing is held any more.
   void focusLost();
+  // A key-down while the host is paused: only what it means to the host; nothing reaches the
+  // buffer, and the text it brings is dropped with it.
+  HostKey keyDownWhilePaused(const SDL_KeyboardEvent& event);
+  // Text typed while the host is paused: dropped.
+  void textInputWhilePaused() { textOwner_ = TextOwner::Unknown; }
+
+  // A gamepad control that stands for a key went down at `nowNs` (`padKey` tells the
+  // controls apart): its entry goes into `buffer` and it repeats as a held key does; another
+  // key or control going down takes the repeat over.
+  void padDown(int padKey, Key entry, std::int64_t nowNs, KeyboardBuffer& buffer);
+  // The gamepad control went up: if it is the held one, repeating stops.
+  void padUp(int padKey);
 
   // When the held key repeats next (INT64_MAX when nothing repeats).
   std::int64_t nextRepeatNs() const { return repeat_.nextRepeatNs(); }

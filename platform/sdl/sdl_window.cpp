@@ -1,10 +1,12 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "platform/output/border.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/x11_error_filter.h"
@@ -13,6 +15,11 @@ namespace platform {
 
 namespace {
 
+constexpr const char* kTitle = "KORVALEN";
+constexpr const char* kPausedTitle = "KORVALEN - paused";
+// Rows a surface of another pixel layout is converted at a time.
+constexpr int kBandRows = 16;
+
 // A window destroyed by another client ends the program as the close button does.
 void askToQuit() {
   SDL_Event quit{};
@@ -20,44 +27,71 @@ void askToQuit() {
   SDL_PushEvent(&quit);
 }
 
+// Whether `place` still shows on one of the displays as they are now.
+bool showsOnADisplay(const WindowPlace& place) {
+  std::array<Rectangle, 16> displays{};
+  const int count = std::clamp(SDL_GetNumVideoDisplays(), 0, static_cast<int>(displays.size()));
+  int known = 0;
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0) {
+      displays[static_cast<std::size_t>(known++)] =
+          Rectangle{bounds.x, bounds.y, bounds.w, bounds.h};
+    }
+  }
+  return placeShowsOnADisplay(place, std::span(displays.data(), static_cast<std::size_t>(known)));
+}
+
 }  // namespace
 
-SdlWindow::SdlWindow() {
+SdlWindow::SdlWindow(const Settings& settings)
+    : scaleMode_(settings.scale), borderMode_(settings.border) {
   // The destructor does not run when the constructor throws: the window is closed here.
   const auto cannotOpen = [this] {
     const std::string error = SDL_GetError();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     return SdlStartError("cannot open a window: " + error);
   };
-  SDL_Rect usable{0, 0, 1280, 960};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1280, 960};
-  Size size = defaultWindowSize(Size{usable.w, usable.h}, Size{0, 0});
-  window_ = SDL_CreateWindow("KORVALEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ == nullptr) throw cannotOpen();
-  // With the window up the window manager has told its frame: shrink by a step if the frame
-  // pushes the window off the usable area.
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
-    const Size framed =
-        defaultWindowSize(Size{usable.w, usable.h}, Size{left + right, top + bottom});
-    if (framed != size) {
-      size = framed;
-      SDL_SetWindowSize(window_, size.width, size.height);
-      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  const std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                              (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  const bool remembered = settings.window && settings.window->width >= 320 &&
+                          settings.window->height >= 240 && showsOnADisplay(*settings.window);
+  if (remembered) {
+    const WindowPlace& p = *settings.window;
+    window_ = SDL_CreateWindow(kTitle, p.x, p.y, p.width, p.height, flags);
+    if (window_ == nullptr) throw cannotOpen();
+    windowedPlace_ = p;
+  } else {
+    SDL_Rect usable{0, 0, 1280, 960};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1280, 960};
+    Size size = defaultWindowSize(Size{usable.w, usable.h}, Size{0, 0});
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height, flags);
+    if (window_ == nullptr) throw cannotOpen();
+    // With the window up the window manager has told its frame: shrink by a step if the frame
+    // pushes the window off the usable area.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!settings.fullscreen &&
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+      const Size framed =
+          defaultWindowSize(Size{usable.w, usable.h}, Size{left + right, top + bottom});
+      if (framed != size) {
+        size = framed;
+        SDL_SetWindowSize(window_, size.width, size.height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
     }
+    windowedPlace_ = WindowPlace{usable.x + (usable.w - size.width) / 2,
+                                 usable.y + (usable.h - size.height) / 2, size.width, size.height};
+    if (!settings.fullscreen) noteWindowedPlace();
   }
-  windowedSize_ = size;
+  fullScreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowMinimumSize(window_, 320, 240);
   watchForDestroyedWindow(window_, &askToQuit);
-
-  if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window_);
-  } else {
-    throw cannotOpen();
-  }
-  changedRects_.reserve(Picture::kHeight);
+  // The surface is made now, so that a window without one fails here and not at the first
+  // picture; nothing is drawn into it before that picture.
+  if (SDL_GetWindowSurface(window_) == nullptr) throw cannotOpen();
+  changedRects_.reserve(Picture::kHeight + 4);
 }
 
 SdlWindow::~SdlWindow() {
@@ -71,31 +105,52 @@ bool SdlWindow::present(const Screen& screen, std::int64_t atNs) {
   lastRevision_ = revision;
   lastPhase_ = phase;
   renderPicture(screen, phase, *next_);
-  const bool whole = windowDirty_ || !anythingShown_ || next_->width != shown_->width;
+  Rgb border = borderColour(screen, borderMode_);
+  if (paused_) border = pausedBorderColour(border);
+  const bool whole =
+      windowDirty_ || !anythingShown_ || next_->width != shown_->width || border != shownBorder_;
   if (!whole && std::memcmp(next_->rgb.data(), shown_->rgb.data(),
                             static_cast<std::size_t>(next_->width) * Picture::kHeight * 3) == 0) {
     return false;  // a blink phase that shows nothing different
   }
-  draw(*next_, whole);
+  draw(*next_, border, whole);
   std::swap(next_, shown_);
   anythingShown_ = true;
   windowDirty_ = false;
+  shownBorder_ = border;
   return true;
 }
 
-void SdlWindow::draw(const Picture& picture, bool whole) {
+void SdlWindow::fillLetterbox(SDL_Surface* surface, Rgb colour) {
+  const Uint32 pixel = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
+  const Rectangle& t = target_;
+  const SDL_Rect bars[] = {
+      {0, 0, surface->w, t.y},                                       // above
+      {0, t.y + t.height, surface->w, surface->h - t.y - t.height},  // below
+      {0, t.y, t.x, t.height},                                       // left
+      {t.x + t.width, t.y, surface->w - t.x - t.width, t.height},    // right
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, pixel);
+  }
+}
+
+void SdlWindow::draw(const Picture& picture, Rgb border, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // renewed by SDL after a resize
   if (surface == nullptr) return;
   const Size size{surface->w, surface->h};
   if (size != surfaceSize_ || picture.width != scaler_.pictureWidth()) {
     surfaceSize_ = size;
-    target_ = aspectRectangle(size);
+    target_ = pictureRectangle(size, scaleMode_);
     target_.width = std::min(target_.width, size.width);
     target_.height = std::min(target_.height, size.height);
-    scaler_.configure(picture.width, Size{target_.width, target_.height});
-    scaled_.assign(static_cast<std::size_t>(target_.width) * target_.height, 0);
+    scaler_.configure(picture.width, Size{target_.width, target_.height}, scaleMode_);
     whole = true;
   }
+  // 0x00RRGGBB in native 32-bit words is what the scaler makes.
+  const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                      surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (!direct) band_.resize(static_cast<std::size_t>(target_.width) * kBandRows);
 
   // Output rows to renew: all of them, or those showing a picture row that changed.
   changedRects_.clear();
@@ -119,16 +174,26 @@ void SdlWindow::draw(const Picture& picture, bool whole) {
   if (changedRects_.empty()) return;
 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (whole) fillLetterbox(surface, border);
   auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  const int bytesPerPixel = surface->format->BytesPerPixel;
   for (SDL_Rect& rect : changedRects_) {
-    std::uint32_t* rows = &scaled_[static_cast<std::size_t>(rect.y) * target_.width];
-    scaler_.scaleRows(picture, rect.y, rect.y + rect.h, rows, target_.width);
     std::uint8_t* destination = pixels +
                                 static_cast<std::ptrdiff_t>(target_.y + rect.y) * surface->pitch +
-                                target_.x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, rows, target_.width * 4,
-                      surface->format->format, destination, surface->pitch);
+                                static_cast<std::ptrdiff_t>(target_.x) * bytesPerPixel;
+    if (direct) {
+      scaler_.scaleRows(picture, rect.y, rect.y + rect.h,
+                        reinterpret_cast<std::uint32_t*>(destination), surface->pitch / 4);
+    } else {
+      for (int y = rect.y; y < rect.y + rect.h; y += kBandRows) {
+        const int rows = std::min(kBandRows, rect.y + rect.h - y);
+        scaler_.scaleRows(picture, y, y + rows, band_.data(), target_.width);
+        SDL_ConvertPixels(rect.w, rows, SDL_PIXELFORMAT_RGB888, band_.data(), target_.width * 4,
+                          surface->format->format,
+                          destination + static_cast<std::ptrdiff_t>(y - rect.y) * surface->pitch,
+                          surface->pitch);
+      }
+    }
     rect.x += target_.x;
     rect.y += target_.y;
   }
@@ -143,14 +208,44 @@ void SdlWindow::draw(const Picture& picture, bool whole) {
 
 void SdlWindow::toggleFullScreen() {
   if (!fullScreen_) {
-    SDL_GetWindowSize(window_, &windowedSize_.width, &windowedSize_.height);
+    noteWindowedPlace();
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullScreen_ = true;
   } else {
     SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowSize(window_, windowedSize_.width, windowedSize_.height);
+    SDL_SetWindowSize(window_, windowedPlace_.width, windowedPlace_.height);
     fullScreen_ = false;
   }
   windowDirty_ = true;
+}
+
+void SdlWindow::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  SDL_SetWindowTitle(window_, paused ? kPausedTitle : kTitle);
+  windowDirty_ = true;
+}
+
+void SdlWindow::setIcon(std::span<const std::uint8_t> rgba, int size) {
+  if (size <= 0 || rgba.size() < static_cast<std::size_t>(size) * size * 4) return;
+  // The pixels stay the caller's; SDL copies them into the window's property.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(rgba.data()), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+WindowPlace SdlWindow::place() const {
+  return windowedPlace_;
+}
+
+void SdlWindow::noteWindowedPlace() {
+  const std::uint32_t flags = SDL_GetWindowFlags(window_);
+  if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  WindowPlace p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  windowedPlace_ = p;
 }
 
 }  // namespace platform

@@ -1,17 +1,22 @@
 #pragma once
-// The window the screen is shown in: its opening at a size that fits the display, the
-// picture drawn into it at 4:3 with sharp scaling (only the rows that changed are sent), and
-// full screen. Game thread only; SDL's video subsystem must be up for the window's lifetime.
+// The window the screen is shown in: its opening at the remembered place or at a size that
+// fits the display, the picture drawn straight into the window's surface as the scale mode
+// says (only the rows that changed are sent), the letterbox in the border's colour, full
+// screen, the paused look, the icon and the place to remember. Game thread only; SDL's video
+// subsystem must be up for the window's lifetime.
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/output/picture.h"
 #include "platform/output/sharp_scaler.h"
 #include "platform/output/viewport.h"
+#include "platform/system/settings.h"
 
 namespace platform {
 
@@ -19,15 +24,17 @@ class Screen;
 
 class SdlWindow {
  public:
-  // Opens the window centred on the display, sized to fit its usable area with the window
-  // manager's frame, and shows it black. Throws SdlStartError when there is no window.
-  SdlWindow();
+  // Opens the window at the settings' remembered place when it still shows on a display, else
+  // centred on the display and sized to fit its usable area with the window manager's frame;
+  // full screen when the settings say so. Nothing is drawn until the first present, so that
+  // the first picture is the program's. Throws SdlStartError when there is no window.
+  explicit SdlWindow(const Settings& settings);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Called by the host at every present with the time since its start (ns): draws the screen
-  // as it shows at that time unless the window already shows exactly that. True when drawn.
+  // Called by the host at every present with the program's time (ns): draws the screen as it
+  // shows at that time unless the window already shows exactly that. True when drawn.
   bool present(const Screen& screen, std::int64_t atNs);
   // Called by the host on a window event (exposed, resized, shown, ...): the next present
   // draws the whole window.
@@ -37,21 +44,38 @@ class SdlWindow {
   void toggleFullScreen();
   // Whether the window is in full screen now (a toggle the window system refused leaves it).
   bool fullScreen() const { return fullScreen_; }
+  // Called by the host when it pauses or resumes: the title bar says so and the letterbox is
+  // shaded; the picture itself stays as it is. Takes effect at once.
+  void setPaused(bool paused);
+  // The window's icon: `size` x `size` pixels, rows of r g b a bytes. At start, by the program.
+  void setIcon(std::span<const std::uint8_t> rgba, int size);
+  // The place the window has when not in full screen, in the desktop's units: what is to be
+  // remembered.
+  WindowPlace place() const;
+  // Called by the host when the window moved or was resized by the player (not in full screen).
+  void noteWindowedPlace();
+  std::uint32_t id() const { return SDL_GetWindowID(window_); }
 
  private:
-  void draw(const Picture& picture, bool whole);
+  void draw(const Picture& picture, Rgb border, bool whole);
+  void fillLetterbox(SDL_Surface* surface, Rgb colour);
 
   SDL_Window* window_ = nullptr;
-  // The picture goes to the window's own surface (shared memory on X11), scaled here, and
+  ScaleMode scaleMode_ = ScaleMode::Sharp;
+  BorderMode borderMode_ = BorderMode::Colour;
+  // The picture is scaled straight into the window's own surface (shared memory on X11), and
   // only the rows that changed are sent: no graphics driver is needed and a blinking cursor
-  // costs a few rows, not a whole frame.
+  // costs a few rows, not a whole frame. Only a surface of another pixel layout goes through
+  // `band_`, a few rows at a time.
   SharpScaler scaler_;
-  std::vector<std::uint32_t> scaled_;  // the scaler's output for the 4:3 rectangle
+  std::vector<std::uint32_t> band_;
   std::vector<SDL_Rect> changedRects_;
   Size surfaceSize_{};
   Rectangle target_{};
+  Rgb shownBorder_{};
   bool fullScreen_ = false;
-  Size windowedSize_{};
+  bool paused_ = false;
+  WindowPlace windowedPlace_{};
 
   // Double buffer of pictures: the one drawn last and the one being made, to skip presents
   // that would show the same picture again.

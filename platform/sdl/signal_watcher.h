@@ -1,37 +1,29 @@
 #pragma once
-// Ctrl+C in the terminal (SIGINT) and SIGTERM end the program at once, even while the game
-// blocks in a wait: a thread takes the signals with sigwait and posts SDL_QUIT, which wakes
-// the window system's wait. (A signal handler could only set a flag, and the event wait
-// would sleep on until its timeout.)
+// The terminal's ways of ending the program end it at once, even while the game blocks in a
+// wait: Ctrl+C (SIGINT) and SIGTERM on POSIX systems (posix/signal_watcher.cpp), Ctrl+C,
+// Ctrl+Break and closing the console on Windows (windows/signal_watcher.cpp). Either way the
+// watcher posts SDL_QUIT, which wakes the window system's wait; the build picks one file.
 
-#include <signal.h>
-
-#include <atomic>
-#include <thread>
+#include <memory>
 
 namespace platform {
 
 class SignalWatcher {
  public:
-  // Before SDL starts any thread: blocks SIGINT and SIGTERM in this thread, so that every
-  // thread started later inherits the block and only the watcher takes them.
+  // Before SDL starts any thread (POSIX: every thread started later inherits the blocked
+  // signals, so that only the watcher takes them).
   SignalWatcher();
-  // Stops the watcher and restores the signal mask.
+  // Stops watching and gives the signals back their earlier handling.
   ~SignalWatcher();
   SignalWatcher(const SignalWatcher&) = delete;
   SignalWatcher& operator=(const SignalWatcher&) = delete;
 
   // Game thread: a signal came (also when it came before the event queue existed).
-  bool interrupted() const { return interrupted_.load(std::memory_order_acquire); }
+  bool interrupted() const;
 
  private:
-  void watch();
-
-  sigset_t signals_{};
-  sigset_t previousMask_{};
-  std::atomic<bool> stopping_{false};
-  std::atomic<bool> interrupted_{false};
-  std::thread thread_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace platform

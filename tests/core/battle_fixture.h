@@ -18,8 +18,8 @@
 #include "core/outcome.h"
 #include "core/pixel.h"
 #include "platform/keyboard/keyboard_buffer.h"
+#include "platform/services/services.h"
 #include "platform/system/host.h"
-#include "platform/system/services.h"
 #include "tests/support/headless_rig.h"
 #include "tools/support/battle_keys.h"
 

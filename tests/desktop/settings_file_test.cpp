@@ -91,7 +91,7 @@ TEST(SettingsText, roundTripsEverySetting) {
 
 TEST(SettingsText, readsTheDocumentedKeysAndKeepsDefaultsForMissingOnes) {
   const auto read = platform::readSettingsText(
-      "volume = 70\nscale = \"smooth\"\nborder = \"black\"\nfuture_key = [1, 2]\n"
+      "# r\u00e9glages\nvolume = 70\nscale = \"smooth\"\nborder = \"black\"\nfuture_key = [1, 2]\n"
       "[window]\nx = 10\ny = 20\nwidth = 640\nheight = 480\nz = 3\n[later]\nthing = true\n");
   ASSERT_TRUE(std::holds_alternative<Settings>(read)) << std::get<SettingsTextProblem>(read).what;
   Settings expected;
@@ -123,6 +123,13 @@ TEST(SettingsText, aValueItsKeyCannotTakeIsAProblemOnItsLine) {
            Case{"[window]\nx = 1\ny = 2\nwidth = 3\n", 1, "window.height is missing"},
            Case{"[window]\nx = 1\ny = 2\nwidth = 0\nheight = 4\n", 4,
                 "window.width must be a whole number from 1 to 2147483647"},
+           // Characters the TOML library cannot be trusted with are refused before it reads them.
+           Case{"volume = 10\n\u00e9 = 1\n", 2,
+                "a character other than ASCII outside a comment line"},
+           Case{"s = \"\"\"\\\n\u00a7\"\"\"\n", 2,
+                "a character other than ASCII outside a comment line"},
+           Case{"s = \"\"\"\n# caf\u00e9\n\"\"\"\n", 2,
+                "a character other than ASCII outside a comment line"},
            Case{"[window]\nx = 4294967296\ny = 2\nwidth = 3\nheight = 4\n", 2,
                 "window.x must be a whole number from -2147483648 to 2147483647"},
        }) {

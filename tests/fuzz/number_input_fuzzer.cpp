@@ -10,7 +10,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/keyboard/number_parse.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/key_bytes.h"
 #include "tests/fuzz/screen_snapshot.h"

@@ -33,8 +33,8 @@
 
 #include "core/game_state.h"
 #include "platform/headless/headless_host.h"
+#include "platform/services/services.h"
 #include "platform/system/random_generator.h"
-#include "platform/system/services.h"
 #include "screens/program.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/key_bytes.h"

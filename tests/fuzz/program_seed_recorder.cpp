@@ -10,7 +10,7 @@
 
 #include "core/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "screens/program.h"
 #include "tests/fuzz/key_bytes.h"
 #include "tools/soak/soak_player.h"

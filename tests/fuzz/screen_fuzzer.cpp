@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
+#include "platform/services/services.h"
 #include "platform/system/fatal_error.h"
-#include "platform/system/services.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/screen_snapshot.h"
 #include "tests/support/circle_walk.h"

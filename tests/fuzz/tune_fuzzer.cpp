@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "platform/headless/headless_host.h"
+#include "platform/services/services.h"
 #include "platform/sound/tune.h"
 #include "platform/system/fatal_error.h"
-#include "platform/system/services.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/headless_rig.h"
 

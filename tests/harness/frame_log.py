@@ -7,6 +7,8 @@ Lines, times in nanoseconds of the system's monotonic clock (time.monotonic_ns()
              put keys into it)
   p T        a present that changed the window
   audio F B  the audio device's rate and buffer
+  pause T    the host paused; the program's clock stands still until
+  resume T   the host resumed, at the same time T: times are the program's clock
 """
 
 import bisect
@@ -22,6 +24,8 @@ class FrameLog:
         self.keys = []  # (time, keys in the buffer)
         self.presents = []
         self.audio = None
+        self.pauses = []
+        self.resumes = []
         with open(path) as f:
             for line in f:
                 parts = line.split()
@@ -38,6 +42,10 @@ class FrameLog:
                     self.presents.append(values[0])
                 elif kind == "audio":
                     self.audio = values
+                elif kind == "pause":
+                    self.pauses.append(values[0])
+                elif kind == "resume":
+                    self.resumes.append(values[0])
         self._wait_returns = [r for _, r in self.waits]
 
     def title_waits(self):

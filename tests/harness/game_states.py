@@ -78,8 +78,7 @@ class Session:
         env = {"KORVALEN_FRAME_LOG": self.log_path, **sanitizer_env(), **(extra_env or {})}
         self.xvfb = xvfb
         try:
-            self.game = Game(korvalen, xvfb, audio_driver=audio_driver, extra_env=env,
-                             args=args)
+            self.game = Game(korvalen, xvfb, audio_driver=audio_driver, extra_env=env, args=args)
         except BaseException:
             self.tmp.cleanup()
             raise

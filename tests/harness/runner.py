@@ -169,8 +169,16 @@ def read_ppm(data):
 
 
 def read_png(data):
-    """(width, height, rgb bytes) of an 8-bit RGB PNG, every chunk's CRC checked and every
-    filter type undone, through zlib."""
+    """(width, height, rgb bytes) of an 8-bit RGB PNG (read_png_pixels)."""
+    width, height, channels, pixels = read_png_pixels(data)
+    if channels != 3:
+        raise ValueError("not 8-bit RGB")
+    return width, height, pixels
+
+
+def read_png_pixels(data):
+    """(width, height, channels, pixel bytes) of an 8-bit RGB (3 channels) or RGBA (4) PNG
+    without interlace, every chunk's CRC checked and every filter type undone, through zlib."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
     at = 8
@@ -191,10 +199,11 @@ def read_png(data):
             break
         at += 12 + length
     width, height, depth, colour, _, _, interlace = header
-    if (depth, colour, interlace) != (8, 2, 0):
-        raise ValueError("not 8-bit RGB without interlace")
+    channels = {2: 3, 6: 4}.get(colour)
+    if depth != 8 or channels is None or interlace != 0:
+        raise ValueError("not 8-bit RGB or RGBA without interlace")
     raw = zlib.decompress(idat)
-    stride = width * 3
+    stride = width * channels
     if len(raw) != (stride + 1) * height:
         raise ValueError("wrong amount of image data")
     out = bytearray()
@@ -203,9 +212,9 @@ def read_png(data):
         kind = raw[y * (stride + 1)]
         row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = row[i - 3] if i >= 3 else 0
+            a = row[i - channels] if i >= channels else 0
             b = previous[i]
-            c = previous[i - 3] if i >= 3 else 0
+            c = previous[i - channels] if i >= channels else 0
             if kind == 1:
                 row[i] = (row[i] + a) & 0xFF
             elif kind == 2:
@@ -219,7 +228,7 @@ def read_png(data):
                 row[i] = (row[i] + predictor) & 0xFF
         out += row
         previous = row
-    return width, height, bytes(out)
+    return width, height, channels, bytes(out)
 
 
 def rgb_at(rgb, width, x, y):

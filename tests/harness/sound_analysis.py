@@ -2,6 +2,7 @@
 by its zero crossings, and the moment one tone turns into the next (its phase runs on)."""
 
 import array
+import math
 
 
 def read_f32(path):
@@ -124,3 +125,82 @@ def two_tones(samples, rate):
         start_b = levels.rise(round(tb) - window_b, window_b, level_b)
     return (freq_a, (end_a - start_a) / rate, freq_b, (end_b - start_b) / rate,
             (start_b - end_a) / rate)
+
+
+def dbfs(level):
+    """A level (peak or RMS, full scale 1.0) in dB relative to full scale."""
+    return 20.0 * math.log10(level) if level > 0 else float("-inf")
+
+
+def peak(samples, start=0, end=None):
+    end = len(samples) if end is None else end
+    return max((abs(x) for x in samples[start:end]), default=0.0)
+
+
+def rms(samples, start=0, end=None):
+    end = len(samples) if end is None else end
+    n = max(1, end - start)
+    return math.sqrt(sum(x * x for x in samples[start:end]) / n)
+
+
+def sounding_spans(samples, rate, threshold=1e-3, gap_s=0.01):
+    """(first, end) of each stretch of sound, stretches parted by at least `gap_s` of samples
+    below `threshold`."""
+    gap = int(gap_s * rate)
+    spans = []
+    start = None
+    quiet = 0
+    for i, x in enumerate(samples):
+        if abs(x) >= threshold:
+            if start is None:
+                start = i
+            quiet = 0
+            last = i
+        elif start is not None:
+            quiet += 1
+            if quiet >= gap:
+                spans.append((start, last + 1))
+                start = None
+    if start is not None:
+        spans.append((start, last + 1))
+    return spans
+
+
+def envelope(samples, start, end, window):
+    """The peak |x| of each `window` frames from `start` to `end`: [(first frame, peak)]."""
+    return [(i, peak(samples, i, min(i + window, end))) for i in range(start, end, window)]
+
+
+def first_silent(samples, start):
+    """The first frame from `start` on that is exactly 0, or len(samples)."""
+    for i in range(start, len(samples)):
+        if samples[i] == 0.0:
+            return i
+    return len(samples)
+
+
+def first_sounding(samples, start=0):
+    """The first frame from `start` on that is not exactly 0, or len(samples)."""
+    for i in range(start, len(samples)):
+        if samples[i] != 0.0:
+            return i
+    return len(samples)
+
+
+def line_full_beep(samples, rate):
+    """The number input's beep for a character past its full line, checked in a recording:
+    1000 Hz then 500 Hz, one clock tick (32 / 582.6 s) each, the second straight after the
+    first. Returns (what is wrong, one string a fault: none when it is right; a summary)."""
+    freq_a, length_a, freq_b, length_b, silence = two_tones(samples, rate)
+    tick = 32 / 582.6
+    problems = [f"{name}: {got:.5f}, wanted {want:.5f}"
+                for name, got, want in (("first tone", freq_a, 1000), ("second tone", freq_b, 500),
+                                        ("first length", length_a, tick),
+                                        ("second length", length_b, tick))
+                if abs(got - want) > 0.01 * want]
+    # Each tone waits for the one before; handed over before its end, it follows at once.
+    if abs(silence) >= 0.001:
+        problems.append(f"{silence * 1000:.2f} ms of silence between the tones")
+    summary = (f"beep: {freq_a:.1f} Hz for {length_a * 1000:.2f} ms, "
+               f"{freq_b:.1f} Hz for {length_b * 1000:.2f} ms, {silence * 1000:.2f} ms between")
+    return problems, summary

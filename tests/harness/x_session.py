@@ -4,7 +4,6 @@ the window the way a window manager's close button does (WM_DELETE_WINDOW) or de
 a force close does."""
 
 import contextlib
-import ctypes
 import json
 import os
 import select
@@ -13,6 +12,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from Xlib import X
+from Xlib import display as xdisplay
+from Xlib.protocol import event as xevent
 
 SCREEN_SIZE = (1280, 1024)
 
@@ -126,56 +129,42 @@ class Xvfb:
         return parse_ppm(data)
 
     def _x11(self):
-        """Xlib through ctypes, and a connection of its own to this display."""
-        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                   ctypes.c_void_p]
-        x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        x11.XFlush.argtypes = [ctypes.c_void_p]
-        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        display = x11.XOpenDisplay(self.display.encode())
-        if not display:
-            raise TestFailure("cannot open the X display")
-        return x11, display
+        """A connection of its own to this display (python3-xlib)."""
+        try:
+            return xdisplay.Display(self.display)
+        except Exception as error:  # the library's connection errors have no common base
+            raise TestFailure(f"cannot open the X display: {error}") from error
 
     def send_delete_window(self, window):
         """What a window manager sends when the close button is pressed."""
-
-        class ClientMessage(ctypes.Structure):
-            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
-                        ("pad", ctypes.c_long * 12)]  # the rest of the XEvent union
-
-        x11, display = self._x11()
+        x11 = self._x11()
         try:
-            event = ClientMessage()
-            event.type = 33  # ClientMessage
-            event.window = window
-            event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-            event.format = 32
-            event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-            event.data[1] = 0  # CurrentTime
-            if x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)) == 0:
-                raise TestFailure("XSendEvent failed")
-            x11.XFlush(display)
+            target = x11.create_resource_object("window", window)
+            message = xevent.ClientMessage(
+                window=target, client_type=x11.intern_atom("WM_PROTOCOLS"),
+                data=(32, [x11.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            target.send_event(message, event_mask=0, propagate=False)
+            x11.sync()  # the server has it before the connection goes
         finally:
-            x11.XCloseDisplay(display)
+            x11.close()
+
+    def focus_nothing(self):
+        """The keyboard focus taken from every window, as when the player turns to another."""
+        x11 = self._x11()
+        try:
+            x11.set_input_focus(X.NONE, X.RevertToNone, X.CurrentTime)
+            x11.sync()
+        finally:
+            x11.close()
 
     def destroy_window(self, window):
         """The window destroyed by another client, without asking it first (a force close)."""
-        x11, display = self._x11()
+        x11 = self._x11()
         try:
-            x11.XDestroyWindow(display, window)
-            x11.XSync(display, 0)
+            x11.create_resource_object("window", window).destroy()
+            x11.sync()
         finally:
-            x11.XCloseDisplay(display)
+            x11.close()
 
 
 @contextlib.contextmanager
@@ -189,25 +178,33 @@ def private_display():
 
 class Game:
     """korvalen running on `xvfb` with the command-line `args`, its sound recorded by SDL's
-    disk audio driver. Its settings are kept in a folder of its own (`config_home`, empty at the
-    start unless `extra_env` names another XDG_CONFIG_HOME), so that no test reads or changes
-    the user's settings and no test sees another's."""
+    disk audio driver (or played by `audio_driver`; None for SDL's own choice). Its settings are
+    kept in a folder of its own (`config_home`, empty at the start unless `extra_env` names
+    another XDG_CONFIG_HOME), so that no test reads or changes the user's settings and no test
+    sees another's."""
 
-    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None, args=()):
+    def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None, args=(),
+                 stdin=subprocess.DEVNULL):
         self.xvfb = xvfb
         self.tmp = tempfile.TemporaryDirectory(prefix="korvalen-sdl-")
         self.audio_file = os.path.join(self.tmp.name, "audio.f32")
         self.stderr_path = os.path.join(self.tmp.name, "stderr.txt")
         env = xvfb.env()
-        env["SDL_AUDIODRIVER"] = audio_driver
+        if audio_driver is None:
+            env.pop("SDL_AUDIODRIVER", None)  # SDL's own order of drivers
+        else:
+            env["SDL_AUDIODRIVER"] = audio_driver
         env["SDL_DISKAUDIOFILE"] = self.audio_file
         env["XDG_CONFIG_HOME"] = os.path.join(self.tmp.name, "config")
         env.update(extra_env or {})
         self.config_home = env["XDG_CONFIG_HOME"]
         self.stderr_file = open(self.stderr_path, "w")
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([korvalen, *args], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        # A probe driven through standard input answers on standard output.
+        piped = stdin == subprocess.PIPE
+        self.proc = subprocess.Popen([korvalen, *args], env=env, stdin=stdin,
+                                     stdout=subprocess.PIPE if piped else subprocess.DEVNULL,
+                                     stderr=self.stderr_file, text=piped or None)
         self.window = int(wait_for(self._find_window, 20, "the KORVALEN window"))
 
     def _find_window(self):

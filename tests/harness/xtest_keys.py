@@ -1,11 +1,14 @@
-"""Key presses through the X test extension (libXtst via ctypes), at a steady rate: the same
+"""Key presses through the X test extension (python3-xlib's XTEST), at a steady rate: the same
 path as a keyboard's (the X server sends them to the focused window), without a process per
 key, so that a storm of a thousand keys a second keeps its pace."""
 
-import ctypes
 import random
 import threading
 import time
+
+from Xlib import X, XK
+from Xlib import display as xdisplay
+from Xlib.ext import xtest
 
 # Characters typed without Shift on the X server's default (US) keymap, by keysym name.
 CHARACTER_KEYSYMS = {**{c: c for c in "0123456789abcdefghijklmnopqrstuvwxyz"},
@@ -14,47 +17,35 @@ CHARACTER_KEYSYMS = {**{c: c for c in "0123456789abcdefghijklmnopqrstuvwxyz"},
 
 class KeySender:
     def __init__(self, display_name):
-        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        self.xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XStringToKeysym.restype = ctypes.c_ulong
-        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x11.XFlush.argtypes = [ctypes.c_void_p]
-        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                                ctypes.c_ulong]
-        self.display = self.x11.XOpenDisplay(display_name.encode())
-        if not self.display:
-            raise RuntimeError(f"cannot open the X display {display_name}")
+        try:
+            self.display = xdisplay.Display(display_name)
+        except Exception as error:  # the library's connection errors have no common base
+            raise RuntimeError(f"cannot open the X display {display_name}: {error}") from error
         self._codes = {}
 
     def close(self):
         if self.display:
-            self.x11.XCloseDisplay(self.display)
+            self.display.close()
             self.display = None
 
     def keycode(self, name):
         code = self._codes.get(name)
         if code is None:
-            code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+            code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
             if code == 0:
                 raise RuntimeError(f"no key for {name!r} on this X server")
             self._codes[name] = code
         return code
 
     def _tap(self, code):
-        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
-        self.x11.XFlush(self.display)
+        xtest.fake_input(self.display, X.KeyPress, code)
+        xtest.fake_input(self.display, X.KeyRelease, code)
+        self.display.flush()
 
     def tap(self, *names):
         for name in names:
             self._tap(self.keycode(name))
-        self.x11.XSync(self.display, 0)
+        self.display.sync()
 
     def send(self, names, rate, stop=None):
         """Presses and releases each key of `names` in turn, `rate` a second on an absolute
@@ -71,7 +62,7 @@ class KeySender:
                 time.sleep(left)
             self._tap(code)
             sent += 1
-        self.x11.XSync(self.display, 0)
+        self.display.sync()
         return sent, time.monotonic() - start
 
     def type_text(self, text, rate=200):

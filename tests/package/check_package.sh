@@ -38,7 +38,7 @@ grep -q '^Categories=Game;ArcadeGame;$' "$work/root/usr/share/applications/$app.
 warnings=$(man --warnings -l "$work/root/usr/share/man/man6/korvalen.6.gz" 2>&1 >/dev/null)
 [[ -z "$warnings" ]] || fail "man page warnings: $warnings"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/$app.metainfo.xml" >/dev/null
-python3 "$here/check_icons.py" "$work/root/usr/share/icons/hicolor"
+PYTHONPATH="$here/.." /usr/bin/python3 "$here/check_icons.py" "$work/root/usr/share/icons/hicolor"
 echo "desktop entry, manual page, metadata, icons: ok"
 
 # Install, start the installed game in a window, close it, remove the package.
@@ -47,5 +47,5 @@ sudo_cmd=()
 "${sudo_cmd[@]}" dpkg -i "$deb" >/dev/null
 trap '"${sudo_cmd[@]}" dpkg -r korvalen >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 [[ -x /usr/games/korvalen ]] || fail "installed binary missing"
-PYTHONPATH="$here/.." python3 "$here/start_installed.py" /usr/games/korvalen
+PYTHONPATH="$here/.." /usr/bin/python3 "$here/start_installed.py" /usr/games/korvalen
 echo "installed and started: ok"

@@ -11,9 +11,9 @@
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/keyboard/scan_codes.h"
 #include "platform/screen/screen.h"
+#include "platform/services/services.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/speaker.h"
-#include "platform/system/services.h"
 
 namespace testing_support {
 

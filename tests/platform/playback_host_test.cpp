@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/headless/headless_host.h"
+#include "platform/services/services.h"
 #include "platform/system/fatal_error.h"
-#include "platform/system/services.h"
 
 namespace {
 

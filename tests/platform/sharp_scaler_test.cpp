@@ -89,25 +89,53 @@ TEST(SharpScaler, theRemainderBlendsOnlyNeighboursAtPixelEdges) {
 }
 
 TEST(SharpScaler, aChangedPictureRowTouchesOnlyTheOutputRowsShowingIt) {
-  auto p = pattern(320);
-  SharpScaler scaler;
-  scaler.configure(320, Size{1280, 960});
-  const auto before = scaleAll(scaler, *p);
-  for (int row : {0, 57, 100, 199}) {
-    auto changed = pattern(320);
-    for (int x = 0; x < 320; ++x) changed->rgb[(row * 320 + x) * 3] ^= 0x80;
-    const auto after = scaleAll(scaler, *changed);
-    const int first = scaler.firstOutputRowShowing(row);
-    const int end = scaler.endOutputRowShowing(row);
-    EXPECT_LE(end - first, 7) << row;
-    for (int y = 0; y < 960; ++y) {
-      const bool differs =
-          !std::equal(&before[y * 1280], &before[y * 1280] + 1280, &after[y * 1280]);
-      if (differs) {
-        EXPECT_TRUE(y >= first && y < end) << "picture row " << row << " output row " << y;
+  // Sharp: a row and one blended row at each edge; smooth: a row blends with both neighbours.
+  for (const auto& [mode, widest] : {std::pair{ScaleMode::Sharp, 7}, {ScaleMode::Smooth, 11}}) {
+    auto p = pattern(320);
+    SharpScaler scaler;
+    scaler.configure(320, Size{1280, 960}, mode);
+    const auto before = scaleAll(scaler, *p);
+    for (int row : {0, 57, 100, 199}) {
+      auto changed = pattern(320);
+      for (int x = 0; x < 320; ++x) changed->rgb[(row * 320 + x) * 3] ^= 0x80;
+      const auto after = scaleAll(scaler, *changed);
+      const int first = scaler.firstOutputRowShowing(row);
+      const int end = scaler.endOutputRowShowing(row);
+      EXPECT_LE(end - first, widest) << row;
+      for (int y = 0; y < 960; ++y) {
+        const bool differs =
+            !std::equal(&before[y * 1280], &before[y * 1280] + 1280, &after[y * 1280]);
+        if (differs) {
+          EXPECT_TRUE(y >= first && y < end) << "picture row " << row << " output row " << y;
+        }
       }
     }
   }
+}
+
+TEST(SharpScaler, smoothBlendsAcrossWholePixelsWhereSharpKeepsEdgesHard) {
+  // Black left, white right: at exactly 4 x across sharp has no blended column at all; smooth
+  // ramps over the four output pixels between the two pixels' centres.
+  auto p = std::make_unique<Picture>();
+  for (int y = 0; y < Picture::kHeight; ++y) {
+    for (int x = 160; x < 320; ++x) {
+      for (int c = 0; c < 3; ++c) p->rgb[(y * 320 + x) * 3 + c] = 255;
+    }
+  }
+  const auto blendedColumns = [&](ScaleMode mode) {
+    SharpScaler scaler;
+    scaler.configure(320, Size{1280, 960}, mode);
+    const auto out = scaleAll(scaler, *p);
+    int blended = 0;
+    for (int x = 0; x < 1280; ++x) {
+      const std::uint32_t c = out[500 * 1280 + x];
+      if (c != 0 && c != 0xFFFFFF) ++blended;
+    }
+    return blended;
+  };
+  EXPECT_EQ(blendedColumns(ScaleMode::Sharp), 0);
+  EXPECT_EQ(blendedColumns(ScaleMode::Integer), 0);
+  EXPECT_EQ(blendedColumns(ScaleMode::Smooth), 4);
 }
 
 }  // namespace

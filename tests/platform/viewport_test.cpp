@@ -74,5 +74,50 @@ TEST(Viewport, defaultWindowIsTheLargestWholeMultipleThatFitsWithDecorations) {
   }
 }
 
+TEST(Viewport, scaleModesPlaceThePicture) {
+  struct Case {
+    Size output;
+    ScaleMode mode;
+    Rectangle expected;
+  };
+  const Case cases[] = {
+      {{1280, 960}, ScaleMode::Sharp, {0, 0, 1280, 960}},
+      {{1280, 960}, ScaleMode::Integer, {0, 0, 1280, 960}},      // already 4 x 320 x 240
+      {{1280, 1024}, ScaleMode::Integer, {0, 32, 1280, 960}},    // full screen on 1280 x 1024
+      {{1920, 1080}, ScaleMode::Integer, {320, 60, 1280, 960}},  // 4: black all around
+      {{1920, 1080}, ScaleMode::Smooth, {240, 0, 1440, 1080}},   // smooth fills the 4:3 height
+      {{1000, 700}, ScaleMode::Integer, {180, 110, 640, 480}},   // 3 across would need 720 rows
+      {{300, 200}, ScaleMode::Integer, {17, 0, 266, 200}},       // below one multiple: 4:3 anyway
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pictureRectangle(c.output, c.mode), c.expected)
+        << c.output.width << "x" << c.output.height << " " << scaleModeName(c.mode);
+  }
+}
+
+TEST(Viewport, aRememberedPlaceOffEveryDisplayIsNotShown) {
+  const Rectangle displays[] = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  struct Case {
+    WindowPlace place;
+    bool shows;
+  };
+  const Case cases[] = {
+      {{100, 100, 1280, 960}, true},
+      {{2000, 50, 960, 720}, true},            // on the second display
+      {{-1200, 40, 1280, 960}, true},          // mostly off to the left, 80 columns still on
+      {{-1250, 40, 1280, 960}, false},         // 30 columns on: too little to grab
+      {{3300, 100, 1280, 960}, false},         // right of both (a display unplugged)
+      {{100, 1070, 1280, 960}, false},         // 10 rows left on the first display
+      {{100, -2000, 1280, 960}, false},        // above every display
+      {{2147483000, 0, 2147483, 960}, false},  // sums that would overflow an int
+      {{10, 10, 20, 10}, true},                // a tiny window needs only show whole
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(placeShowsOnADisplay(c.place, displays), c.shows)
+        << c.place.x << "," << c.place.y << " " << c.place.width << "x" << c.place.height;
+  }
+  EXPECT_FALSE(placeShowsOnADisplay(WindowPlace{0, 0, 640, 480}, {}));
+}
+
 }  // namespace
 }  // namespace platform

@@ -9,8 +9,8 @@
 
 #include "core/game_state.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/services/services.h"
 #include "platform/system/host.h"
-#include "platform/system/services.h"
 #include "screens/program.h"
 
 namespace {

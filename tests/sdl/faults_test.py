@@ -38,6 +38,7 @@ import queue
 import random
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -179,11 +180,12 @@ def beep_pair_ticks(log, after_ns, pairs):
 
 def scenario_no_audio(args, figures):
     model = Model(args.headless)
-    with private_display() as xvfb:
+    # The disk driver's file below a regular file: nobody can create it, root included.
+    with private_display() as xvfb, tempfile.NamedTemporaryFile(prefix="korvalen-") as plain:
         for name, driver, env in (
                 ("no audio subsystem", "none", {}),
                 ("audio device cannot be opened", "disk",
-                 {"SDL_DISKAUDIOFILE": "/nonexistent-korvalen-dir/audio.f32"})):
+                 {"SDL_DISKAUDIOFILE": os.path.join(plain.name, "audio.f32")})):
             with Session(args.korvalen, xvfb, audio_driver=driver, extra_env=env) as session:
                 figures[name] = no_audio_run(session, model, name)
 

@@ -3,37 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <vector>
 
-#include "platform/sdl/key_repeat.h"
+#include "platform/keyboard/key_repeat.h"
+#include "tests/support/key_entries.h"
 
 namespace platform {
-
-void PrintTo(const Key& k, std::ostream* os) {
-  *os << "{" << int(k.character) << ", " << int(k.scanCode) << "}";
-}
 
 namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
 
 SDL_KeyboardEvent keyEvent(SDL_Scancode key, std::uint16_t modifiers = KMOD_NONE,
-                           bool systemRepeat = false) {
+                           bool systemRepeat = false, SDL_Keycode layoutKey = SDLK_UNKNOWN) {
   SDL_KeyboardEvent e{};
   e.type = SDL_KEYDOWN;
   e.state = SDL_PRESSED;
   e.repeat = systemRepeat ? 1 : 0;
   e.keysym.scancode = key;
+  e.keysym.sym = layoutKey;
   e.keysym.mod = modifiers;
   return e;
-}
-
-std::vector<Key> drain(KeyboardBuffer& buffer) {
-  std::vector<Key> keys;
-  Key k;
-  while (buffer.pop(k)) keys.push_back(k);
-  return keys;
 }
 
 TEST(SdlKeys, keysWithoutTextGiveTheOriginalCharacterAndScanCode) {
@@ -115,7 +105,7 @@ TEST(SdlKeys, eachPressGivesOneEntryWithThePhysicalKeysScanCode) {
       translator.keyDown(c.downs[i], 0, buffer);
       if (c.texts[i] != nullptr) translator.textInput(c.texts[i], buffer);
     }
-    EXPECT_EQ(drain(buffer), c.expected) << c.what;
+    EXPECT_EQ(takeAll(buffer), c.expected) << c.what;
   }
 }
 
@@ -124,7 +114,7 @@ TEST(SdlKeys, textWithoutAKeyPressUsesTheUsLayoutsScanCodes) {
   KeyTranslator translator;
   KeyboardBuffer buffer;
   translator.textInput("Ab1", buffer);
-  EXPECT_EQ(drain(buffer), (std::vector<Key>{{'A', 30}, {'b', 48}, {'1', 2}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{'A', 30}, {'b', 48}, {'1', 2}}));
 }
 
 TEST(SdlKeys, hostKeysToggleFullScreen) {
@@ -134,7 +124,96 @@ TEST(SdlKeys, hostKeysToggleFullScreen) {
   EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_KP_ENTER, KMOD_RALT), 0, buffer),
             HostKey::ToggleFullScreen);
   EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_RETURN), 0, buffer), HostKey::None);
-  EXPECT_EQ(drain(buffer), (std::vector<Key>{{13, 28}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{13, 28}}));
+}
+
+TEST(SdlKeys, hostKeysAreKnownByTheirModifiersAndTheLayout) {
+  struct Case {
+    SDL_Scancode position;
+    SDL_Keycode layoutKey;
+    std::uint16_t modifiers;
+    HostKey expected;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, HostKey::TogglePause},
+      {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, HostKey::TogglePause},
+      {SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, HostKey::TogglePause},
+      {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL, HostKey::ToggleMute},
+      {SDL_SCANCODE_Q, SDLK_q, KMOD_RCTRL, HostKey::Quit},
+      {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, HostKey::VolumeDown},
+      {SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LCTRL, HostKey::VolumeUp},
+      {SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, HostKey::VolumeUp},
+      {SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, KMOD_LCTRL, HostKey::VolumeUp},  // German layout
+      {SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_LCTRL | KMOD_NUM, HostKey::VolumeDown},
+      {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_RCTRL, HostKey::VolumeUp},
+      // On a French layout the key at Q's place types A: Ctrl on it is no quit, and the key
+      // typing Q (at A's place) is.
+      {SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, HostKey::None},
+      {SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL, HostKey::Quit},
+      // Without Ctrl, or with AltGr (Ctrl+Alt), these keys type for the game.
+      {SDL_SCANCODE_M, SDLK_m, KMOD_NONE, HostKey::None},
+      {SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT, HostKey::None},
+      {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_NONE, HostKey::None},
+      {SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_NUM, HostKey::None},
+      {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, HostKey::None},
+      {SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT, HostKey::None},
+      {SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, HostKey::None},
+  };
+  for (const Case& c : cases) {
+    SDL_Keysym key{};
+    key.scancode = c.position;
+    key.sym = c.layoutKey;
+    key.mod = c.modifiers;
+    EXPECT_EQ(hostKeyFor(key), c.expected)
+        << SDL_GetScancodeName(c.position) << " modifiers " << c.modifiers;
+  }
+}
+
+TEST(SdlKeys, hostKeysAndTheTextTheyBringNeverReachTheBuffer) {
+  struct Case {
+    SDL_Scancode position;
+    SDL_Keycode layoutKey;
+    std::uint16_t modifiers;
+    const char* text;  // what the window system may type for the press
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_LCTRL | KMOD_NUM, "-"},
+      {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_LCTRL | KMOD_NUM, "+"},
+      {SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, "+"},
+      {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, "-"},
+      {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL, "m"},
+      {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, nullptr},
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, nullptr},
+  };
+  for (const Case& c : cases) {
+    KeyTranslator translator;
+    KeyboardBuffer buffer;
+    EXPECT_NE(translator.keyDown(keyEvent(c.position, c.modifiers, false, c.layoutKey), 0, buffer),
+              HostKey::None);
+    if (c.text != nullptr) translator.textInput(c.text, buffer);
+    // Held: the host makes no repeat of it either.
+    EXPECT_EQ(translator.nextRepeatNs(), INT64_MAX);
+    translator.repeatDue(2000 * kMs, buffer);
+    EXPECT_TRUE(takeAll(buffer).empty()) << SDL_GetScancodeName(c.position);
+  }
+}
+
+TEST(SdlKeys, whilePausedOnlyHostKeysCount) {
+  KeyTranslator translator;
+  KeyboardBuffer buffer;
+  EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_A, KMOD_NONE, false, SDLK_a)),
+            HostKey::None);
+  translator.textInput("a", buffer);
+  EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_ESCAPE)), HostKey::None);
+  translator.textInputWhilePaused();
+  EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_PAUSE, KMOD_NONE, true)),
+            HostKey::None);  // the window system's repeat of a held pause key
+  EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_F12)), HostKey::TogglePause);
+  EXPECT_TRUE(takeAll(buffer).empty());
+  // After the pause the keys go in again.
+  translator.keyDown(keyEvent(SDL_SCANCODE_B, KMOD_NONE, false, SDLK_b), 0, buffer);
+  translator.textInput("b", buffer);
+  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{'b', 48}}));
 }
 
 TEST(SdlKeys, aKeyTypedIntoAFullBufferIsDropped) {
@@ -143,7 +222,7 @@ TEST(SdlKeys, aKeyTypedIntoAFullBufferIsDropped) {
   for (int i = 0; i < KeyboardBuffer::kCapacity + 3; ++i) {
     translator.keyDown(keyEvent(SDL_SCANCODE_DOWN), i * kMs, buffer);
   }
-  const auto keys = drain(buffer);
+  const auto keys = takeAll(buffer);
   EXPECT_EQ(keys.size(), static_cast<std::size_t>(KeyboardBuffer::kCapacity));
 }
 
@@ -165,7 +244,7 @@ TEST(KeyRepeat, heldKeyRepeatsAfterHalfASecondThenTenPointNineTimesASecond) {
   KeyTranslator translator;
   KeyboardBuffer buffer;
   translator.keyDown(keyEvent(SDL_SCANCODE_UP), 0, buffer);
-  ASSERT_EQ(drain(buffer).size(), 1u);
+  ASSERT_EQ(takeAll(buffer).size(), 1u);
   const auto times = repeatTimes(translator, 10'000 * kMs);
   // 0.5 s, then every 1/10.9 s: 1 + floor(9.5 * 10.9) = 104 repeats in 10 s.
   ASSERT_EQ(times.size(), 104u);
@@ -177,7 +256,7 @@ TEST(KeyRepeat, heldKeyRepeatsAfterHalfASecondThenTenPointNineTimesASecond) {
   // Each repeat is the key's own entry.
   KeyboardBuffer b;
   translator.repeatDue(20'000 * kMs, b);
-  EXPECT_EQ(drain(b), (std::vector<Key>{{0, 72}}));
+  EXPECT_EQ(takeAll(b), (std::vector<Key>{{0, 72}}));
 }
 
 TEST(KeyRepeat, stopsOnReleaseOnAnotherKeyAndOnFocusLoss) {
@@ -225,7 +304,7 @@ TEST(KeyRepeat, aTextKeyRepeatsItsCharacterAndSystemRepeatsAddNothing) {
   t.keyDown(keyEvent(SDL_SCANCODE_Q, 0, true), 300 * kMs, buffer);
   t.textInput("a", buffer);
   t.repeatDue(500 * kMs, buffer);
-  EXPECT_EQ(drain(buffer), (std::vector<Key>{{'a', 16}, {'a', 16}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{'a', 16}, {'a', 16}}));
 }
 
 TEST(KeyRepeat, afterAStallTheRepeatsRestartFromNowInsteadOfCatchingUp) {

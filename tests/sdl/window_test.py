@@ -9,6 +9,7 @@ import argparse
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -107,19 +108,48 @@ def scenario_picture_and_sound(korvalen, expected, xvfb):
         time.sleep(1.0)
         close_and_check_exit(game)
 
-        samples = sound_analysis.read_f32(game.audio_file)
-        freq_a, length_a, freq_b, length_b, silence = sound_analysis.two_tones(samples, 48000)
-        tick = 32 / 582.6
-        for name, got, want in (("first tone", freq_a, 1000), ("second tone", freq_b, 500),
-                                ("first length", length_a, tick),
-                                ("second length", length_b, tick)):
-            check(abs(got - want) <= 0.01 * want, f"{name}: {got:.5f}, wanted {want:.5f}")
-        # Each tone waits for the one before; handed over before its end, it follows at once.
-        check(abs(silence) < 0.001, f"{silence * 1000:.2f} ms of silence between the tones")
-        print(f"beep: {freq_a:.1f} Hz for {length_a * 1000:.2f} ms, "
-              f"{freq_b:.1f} Hz for {length_b * 1000:.2f} ms, {silence * 1000:.2f} ms between")
+        problems, summary = sound_analysis.line_full_beep(
+            sound_analysis.read_f32(game.audio_file), 48000)
+        check(not problems, "; ".join(problems))
+        print(summary)
     finally:
         game.close()
+
+
+def scenario_close_during_tone(korvalen, expected, xvfb):
+    # A full line and 15 characters more: each beeps 1000 Hz then 500 Hz, one after another for
+    # over a second and a half. The window is closed while they sound: the recording ends with
+    # the wave faded out over a few milliseconds, not cut.
+    game = Game(korvalen, xvfb)
+    try:
+        wait_for_menu(game, expected.menu())
+        game.focus()
+        game.type("0" * 270, delay_ms=8)
+        time.sleep(0.3)
+        close_and_check_exit(game)
+        samples = sound_analysis.read_f32(game.audio_file)
+    finally:
+        game.close()
+    rate, ms = 48000, 48
+    last = max((i for i, x in enumerate(samples) if x != 0.0), default=None)
+    check(last is not None, "no sound recorded")
+    level = sound_analysis.peak(samples, last - 200 * ms, last - 20 * ms)
+    before = sound_analysis.peak(samples, last - 20 * ms, last - 10 * ms)
+    check(before > 0.5 * level, "the window was not closed while a tone sounded")
+    steady = samples[last - 200 * ms:last - 20 * ms]
+    own_step = max(abs(b - a) for a, b in zip(steady, steady[1:]))
+    tail = samples[last - 10 * ms:last + 2]
+    end_step = max(abs(b - a) for a, b in zip(tail, tail[1:]))
+    # The fade: from the tone's level to nothing over the last few milliseconds.
+    faded_from = max(i for i in range(last - 20 * ms, last)
+                     if sound_analysis.peak(samples, i - ms, i) > 0.9 * before)
+    fade_ms = (last - faded_from) / rate * 1000
+    print(f"closed during a tone: faded out over {fade_ms:.1f} ms, last sample "
+          f"{abs(samples[last]):.1e}, largest step at the end {end_step:.3f} (the tone's own "
+          f"{own_step:.3f})")
+    check(abs(samples[last]) < 0.01 * level, f"the sound ends at {samples[last]:.4f}: cut")
+    check(end_step <= own_step, "a step at the close larger than the tone's own")
+    check(1.0 <= fade_ms <= 15.0, f"a fade of {fade_ms:.1f} ms at the close")
 
 
 def window_manager_running(xvfb):
@@ -193,37 +223,68 @@ def scenario_battle_interrupted(korvalen, expected, xvfb):
         game.close()
 
 
+# Where no sound device can be had: a driver that does not exist, ALSA with a device name it
+# does not know (ALSA prints its own complaints), and SDL's own order of drivers with every
+# sound server named absent.
+NO_SOUND = (
+    ("no such driver", "no-such-driver", {}),
+    ("ALSA without the device", "alsa", {"AUDIODEV": "korvalen-no-such-pcm"}),
+    ("SDL's own order, no device", None,
+     {"AUDIODEV": "korvalen-no-such-pcm", "PULSE_SERVER": "unix:/nonexistent/korvalen-pulse",
+      "PIPEWIRE_REMOTE": "korvalen-no-such-pipewire", "JACK_NO_START_SERVER": "1"}),
+)
+
+
 def scenario_sound_off(korvalen, expected, xvfb):
-    game = Game(korvalen, xvfb, audio_driver="no-such-driver")
-    try:
-        wait_for_menu(game, expected.menu())
-        lines = [line for line in game.stderr().splitlines() if line]
-        check(len(lines) == 1 and lines[0].startswith("korvalen: sound is off (") and
-              lines[0].endswith(")"), f"standard error: {lines!r}")
-        close_and_check_exit(game)
-    finally:
-        game.close()
+    # The program's one line, and nothing of the sound libraries' own.
+    for name, driver, env in NO_SOUND:
+        game = Game(korvalen, xvfb, audio_driver=driver, extra_env=env)
+        try:
+            wait_for_menu(game, expected.menu())
+            lines = [line for line in game.stderr().splitlines() if line]
+            check(len(lines) == 1 and lines[0].startswith("korvalen: sound is off (") and
+                  lines[0].endswith(")"), f"{name}: standard error {lines!r}")
+            close_and_check_exit(game)
+        finally:
+            game.close()
 
 
 def scenario_no_display(korvalen):
-    # No display named, and one named that is not there.
-    for display in (None, ":65000"):
+    # No display named, and one named where no X server is, with the video driver left to SDL:
+    # the program says so instead of playing on an offscreen driver nobody sees. With a driver
+    # asked for by name, SDL's own reason is given.
+    # A session's runtime directory with no compositor in it lets SDL try Wayland too.
+    no_compositor = tempfile.TemporaryDirectory(prefix="korvalen-runtime-")
+    cases = ((None, None, None, "korvalen: cannot open a window: no display"),
+             (":65000", None, None, "korvalen: cannot open a window: no display"),
+             (None, None, no_compositor.name, "korvalen: cannot open a window: no display"),
+             (":65000", "x11", None, "korvalen: cannot open a window: "))
+    for display, driver, runtime_dir, wanted in cases:
         env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        env.pop("WAYLAND_DISPLAY", None)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"):
+            env.pop(name, None)
+        if runtime_dir:
+            env["XDG_RUNTIME_DIR"] = runtime_dir
         if display:
             env["DISPLAY"] = display
-        env["SDL_VIDEODRIVER"] = "x11"
+        if driver:
+            env["SDL_VIDEODRIVER"] = driver
+        env["SDL_AUDIODRIVER"] = "disk"
+        env["SDL_DISKAUDIOFILE"] = os.devnull
+        started = time.monotonic()
         result = subprocess.run([korvalen], env=env, capture_output=True, text=True, timeout=30)
-        check(result.returncode == 2,
-              f"exit status {result.returncode} with DISPLAY={display}")
+        seconds = time.monotonic() - started
+        what = f"DISPLAY={display} SDL_VIDEODRIVER={driver} XDG_RUNTIME_DIR={runtime_dir}"
+        check(result.returncode == 2, f"exit status {result.returncode} with {what}")
         lines = result.stderr.splitlines()
-        check(len(lines) == 1 and lines[0].startswith("korvalen: cannot open a window: "),
-              f"standard error with DISPLAY={display}: {result.stderr!r}")
+        check(len(lines) == 1 and lines[0].startswith(wanted) and
+              (driver or lines[0] == wanted), f"standard error with {what}: {result.stderr!r}")
+        print(f"{what}: status 2 after {seconds * 1000:.0f} ms: {lines[0]}")
 
 
 SCENARIOS = {
     "picture_and_sound": scenario_picture_and_sound,
+    "close_during_tone": scenario_close_during_tone,
     "full_screen": scenario_full_screen,
     "battle_interrupted": scenario_battle_interrupted,
     "sound_off": scenario_sound_off,

@@ -6,7 +6,7 @@
 
 #include "core/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 
 namespace testing_support {
 

@@ -5,8 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/services/services.h"
 #include "platform/system/fatal_error.h"
-#include "platform/system/services.h"
+#include "tests/support/unwritable_path.h"
 #include "tools/headless/script_runner.h"
 
 namespace {
@@ -186,14 +187,13 @@ TEST(ScriptRunner, aBadLineIsReportedAndNothingRuns) {
 }
 
 TEST(ScriptRunner, anOutputThatCannotBeWrittenFailsTheRun) {
-  const RunResult before = run("state /nonexistent/dir/s.json\n", programThatMustNotRun);
+  const std::string state = testing_support::pathBelowAFile(path("plain"), "s.json");
+  const RunResult before = run("state " + state + "\n", programThatMustNotRun);
   EXPECT_EQ(before.status, 2);
-  EXPECT_EQ(
-      before.err.rfind("korvalen-headless: line 1: cannot write \"/nonexistent/dir/s.json\"", 0),
-      0u)
-      << before.err;
-  const RunResult during =
-      run("key Enter\niterations 3\nscreen /nonexistent/dir/s.png\niterations 3\n");
+  EXPECT_EQ(before.err,
+            "korvalen-headless: line 1: cannot write \"" + state + "\": Not a directory\n");
+  const std::string screen = testing_support::pathBelowAFile(path("plain"), "s.png");
+  const RunResult during = run("key Enter\niterations 3\nscreen " + screen + "\niterations 3\n");
   EXPECT_EQ(during.status, 2);
   EXPECT_NE(during.err.find("line 3: cannot write"), std::string::npos) << during.err;
   EXPECT_EQ(during.out, "");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screens/program.h"
+#include "tests/support/unwritable_path.h"
 #include "tools/headless/script_runner.h"
 
 namespace {
@@ -161,11 +162,10 @@ TEST(SessionReplayEnd, aBadRecordingIsReportedWithItsLineAndNothingRuns) {
 
 TEST(SessionReplayEnd, anUnwritableRecordingIsReportedAndNothingRuns) {
   const std::string state = path("state.json");
-  const RunResult r = run("record /nonexistent/dir/x.txt\ninput\nstate " + state + "\n");
+  const std::string recording = testing_support::pathBelowAFile(path("plain"), "x.txt");
+  const RunResult r = run("record " + recording + "\ninput\nstate " + state + "\n");
   EXPECT_EQ(r.status, tools::kRunnerFailure);
-  EXPECT_EQ(r.err,
-            "korvalen-headless: cannot record to \"/nonexistent/dir/x.txt\": No such file or "
-            "directory\n");
+  EXPECT_EQ(r.err, "korvalen-headless: cannot record to \"" + recording + "\": Not a directory\n");
   EXPECT_FALSE(std::ifstream(state).good());
 }
 

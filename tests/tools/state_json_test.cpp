@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -133,10 +135,18 @@ TEST(StateJson, writesTheDeviceModelAndTheRunPosition) {
   EXPECT_EQ(stateOf(rig, tools::RunPosition{7, true, 1500000000}), json);
 }
 
-TEST(StateJson, escapesWhatAJsonStringCannotHoldPlain) {
-  std::string out;
-  tools::appendJsonString(out, std::string("a\"b\\c\n\x01\x7f☺", 11));
-  EXPECT_EQ(out, "\"a\\\"b\\\\c\\u000a\\u0001\x7f☺\"");
+TEST(StateJson, singlesReadBackAsTheSameSingle) {
+  testing_support::HeadlessRig rig;
+  const float values[] = {0.0f,     -0.0f,        1.0f / 3.0f, -0.35f,  123.349998f, 1e-5f,
+                          -2.5e-7f, 16777215.0f,  1e9f,        319.75f, -48.0f,      7e-39f,
+                          3.4e38f,  0.000123456f, -1e15f,      100.0f};
+  static_assert(std::size(values) <= core::kMissileRows);
+  for (std::size_t i = 0; i < std::size(values); ++i) rig.game.missiles[i].dx = values[i];
+  const nlohmann::json parsed = nlohmann::json::parse(stateOf(rig));
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    const float read = parsed["missiles"][i]["dx"].get<float>();
+    EXPECT_EQ(read, values[i]) << i;
+  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "core/new_game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/keyboard/scan_codes.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 
 namespace tools {
 

@@ -10,7 +10,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/output/picture.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "screens/program.h"
 #include "tools/headless/image_files.h"
 #include "tools/headless/script_runner.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "platform/recording/playback_host.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "tools/headless/image_files.h"
 #include "tools/headless/sound_log.h"
 #include "tools/headless/state_json.h"

@@ -9,7 +9,7 @@
 #include "platform/recording/recording_format.h"
 #include "platform/recording/recording_host.h"
 #include "platform/recording/recording_writer.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "tools/headless/script_driver.h"
 #include "tools/headless/sound_log.h"
 

@@ -1,206 +1,188 @@
 #include "tools/headless/state_json.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "platform/screen/code_page_437.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "tools/headless/number_text.h"
 
 namespace tools {
 namespace {
 
-// Writes "name": value pairs: one per line at the object's level, or, for a small object
-// inside a line, all on that line.
-class ObjectWriter {
- public:
-  ObjectWriter(std::string& out, int indent) : out_(out), indent_(indent) { out_ += "{\n"; }
-  // An object on one line: {"a": 1, "b": 2}.
-  explicit ObjectWriter(std::string& out) : out_(out), indent_(kOneLine) { out_ += '{'; }
+using Json = nlohmann::ordered_json;  // members in the order written
 
-  std::string& key(std::string_view name) {
-    if (!first_) out_ += indent_ == kOneLine ? ", " : ",\n";
-    first_ = false;
-    if (indent_ != kOneLine) out_.append(static_cast<std::size_t>(indent_ + 2), ' ');
-    appendJsonString(out_, name);
-    out_ += ": ";
-    return out_;
-  }
-  void integer(std::string_view name, std::int64_t value) { appendInteger(key(name), value); }
-  void single(std::string_view name, float value) { appendSingle(key(name), value); }
-  void boolean(std::string_view name, bool value) { key(name) += value ? "true" : "false"; }
-  void close() {
-    if (indent_ != kOneLine) {
-      out_ += '\n';
-      out_.append(static_cast<std::size_t>(indent_), ' ');
-    }
-    out_ += '}';
-  }
-
- private:
-  static constexpr int kOneLine = -1;
-
-  std::string& out_;
-  int indent_;
-  bool first_ = true;
-};
-
-// Opens a list whose items stand one per line, indented under `indent`.
-template <typename Item>
-void appendList(std::string& out, int indent, int count, Item item) {
-  out += "[\n";
-  for (int i = 0; i < count; ++i) {
-    out.append(static_cast<std::size_t>(indent + 2), ' ');
-    item(i);
-    if (i + 1 < count) out += ',';
-    out += '\n';
-  }
-  out.append(static_cast<std::size_t>(indent), ' ');
-  out += ']';
+// The value a reader gets back for text that the number writers make: the nearest double,
+// whose shortest text is that text again.
+double parsedDouble(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
 }
 
-void appendMissile(std::string& out, const core::Missile& m) {
-  ObjectWriter o(out);
-  o.single("state", m.state);
-  o.single("targetCity", m.targetCity);
-  o.single("x", m.x);
-  o.single("y", m.y);
-  o.single("dx", m.dx);
-  o.single("startX", m.startX);
-  o.single("startY", m.startY);
-  o.close();
-}
-
-void appendTextRow(std::string& out, const platform::Screen& screen, int row) {
+// A single as the file has always written it: whole values as integers ("100"), others to
+// nine significant digits ("0.349999994"), which read back as the same single. Held as what a
+// reader gets, so that the text written is that text again.
+Json single(float value) {
+  if (!std::isfinite(value)) return nullptr;  // JSON has no infinity or NaN; the game makes none
+  if (value == 0 && std::signbit(value)) return -0.0;  // written "-0", as it always was
+  if (value == std::trunc(value) && std::fabs(value) < 9.0e18f) {
+    return static_cast<std::int64_t>(value);
+  }
   std::string text;
+  appendSingle(text, value);
+  return parsedDouble(text);
+}
+
+// Nanoseconds as seconds: a whole number, or the double nearest the exact decimal.
+Json seconds(std::int64_t nanoseconds) {
+  if (nanoseconds % 1000000000 == 0) return nanoseconds / 1000000000;
+  std::string text;
+  appendSeconds(text, nanoseconds);
+  return parsedDouble(text);
+}
+
+Json missile(const core::Missile& m) {
+  return {{"state", single(m.state)},  {"targetCity", single(m.targetCity)},
+          {"x", single(m.x)},          {"y", single(m.y)},
+          {"dx", single(m.dx)},        {"startX", single(m.startX)},
+          {"startY", single(m.startY)}};
+}
+
+Json screenOf(const platform::Screen& screen) {
+  Json text = Json::array();
+  Json attributes = Json::array();
   char utf8[4];
-  for (int column = 1; column <= screen.width(); ++column) {
-    const int length =
-        platform::encodeUtf8(platform::unicodeForCode(screen.cell(row, column).character), utf8);
-    text.append(utf8, static_cast<std::size_t>(length));
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    std::string line;
+    Json cells = Json::array();
+    for (int column = 1; column <= screen.width(); ++column) {
+      const platform::TextCell& cell = screen.cell(row, column);
+      const int length = platform::encodeUtf8(platform::unicodeForCode(cell.character), utf8);
+      line.append(utf8, static_cast<std::size_t>(length));
+      cells.push_back({cell.foreground, cell.background});
+    }
+    text.push_back(std::move(line));
+    attributes.push_back(std::move(cells));
   }
-  appendJsonString(out, text);
+  const platform::CursorShape shape = screen.cursorShape();
+  const platform::Point point = screen.lastPoint();
+  return {{"mode", static_cast<int>(screen.mode())},
+          {"width", screen.width()},
+          {"colourSwitch", screen.colourSwitch()},
+          {"cursorRow", screen.cursorRow()},
+          {"cursorColumn", screen.cursorColumn()},
+          {"cursorShape",
+           {{"shown", shape.shown}, {"firstLine", shape.firstLine}, {"lastLine", shape.lastLine}}},
+          {"text", std::move(text)},
+          {"attributes", std::move(attributes)},
+          {"background", screen.background()},
+          {"palette", screen.palette()},
+          {"drawingColour", screen.drawingColour()},
+          {"lastPoint", {{"x", point.x}, {"y", point.y}}}};
 }
 
-void appendAttributeRow(std::string& out, const platform::Screen& screen, int row) {
-  out += '[';
-  for (int column = 1; column <= screen.width(); ++column) {
-    const platform::TextCell& cell = screen.cell(row, column);
-    if (column > 1) out += ", ";
-    out += '[';
-    appendInteger(out, cell.foreground);
-    out += ", ";
-    appendInteger(out, cell.background);
-    out += ']';
+// A value that holds no other: fractions as the shortest text that reads back as the same
+// double (nlohmann's own is not always the shortest, and the file keeps the text it has always
+// had), the rest as nlohmann writes it (strings in UTF-8, anything that is not UTF-8 replaced
+// rather than thrown over).
+void appendScalar(const Json& value, std::string& out) {
+  char text[32];
+  if (value.is_number_float()) {
+    const auto result = std::to_chars(text, text + sizeof text, value.get<double>());
+    out.append(text, result.ptr);
+  } else if (value.is_number_unsigned()) {
+    const auto result = std::to_chars(text, text + sizeof text, value.get<std::uint64_t>());
+    out.append(text, result.ptr);
+  } else if (value.is_number_integer()) {
+    appendInteger(out, value.get<std::int64_t>());  // the same text as nlohmann's, made in place
+  } else {
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
-  out += ']';
 }
 
-void appendScreen(std::string& out, const platform::Screen& screen, int indent) {
-  ObjectWriter s(out, indent);
-  s.integer("mode", static_cast<int>(screen.mode()));
-  s.integer("width", screen.width());
-  s.integer("colourSwitch", screen.colourSwitch());
-  s.integer("cursorRow", screen.cursorRow());
-  s.integer("cursorColumn", screen.cursorColumn());
-  {
-    const platform::CursorShape shape = screen.cursorShape();
-    ObjectWriter o(s.key("cursorShape"));
-    o.boolean("shown", shape.shown);
-    o.integer("firstLine", shape.firstLine);
-    o.integer("lastLine", shape.lastLine);
-    o.close();
+// The file's layout: a container stands on one line ({"a": 1, "b": 2}) when it holds no
+// string and no container, or when it lies three levels deep (an attribute row); otherwise one
+// member a line, two spaces deeper a level.
+void layOut(const Json& value, int depth, std::string& out) {
+  if (!value.is_structured()) {
+    appendScalar(value, out);
+    return;
   }
-  appendList(s.key("text"), indent + 2, platform::Screen::kRows,
-             [&](int i) { appendTextRow(out, screen, i + 1); });
-  appendList(s.key("attributes"), indent + 2, platform::Screen::kRows,
-             [&](int i) { appendAttributeRow(out, screen, i + 1); });
-  s.integer("background", screen.background());
-  s.integer("palette", screen.palette());
-  s.integer("drawingColour", screen.drawingColour());
-  {
-    const platform::Point point = screen.lastPoint();
-    ObjectWriter o(s.key("lastPoint"));
-    o.integer("x", point.x);
-    o.integer("y", point.y);
-    o.close();
+  const bool oneLine = depth >= 3 || std::none_of(value.begin(), value.end(), [](const Json& v) {
+                         return v.is_structured() || v.is_string();
+                       });
+  out += value.is_object() ? '{' : '[';
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (it != value.begin()) out += ',';
+    if (!oneLine) {
+      out += '\n';
+      out.append(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    } else if (it != value.begin()) {
+      out += ' ';
+    }
+    if (value.is_object()) {
+      appendScalar(Json(it.key()), out);
+      out += ": ";
+    }
+    layOut(*it, depth + 1, out);
   }
-  s.close();
+  if (!oneLine && !value.empty()) {
+    out += '\n';
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  }
+  out += value.is_object() ? '}' : ']';
 }
 
 }  // namespace
 
-void appendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
 void appendStateJson(const core::GameState& game, const platform::Services& io,
                      const RunPosition& position, std::string& out) {
-  ObjectWriter w(out, 0);
-  w.integer("blastActive", game.blastActive);
-  w.integer("enemyPower", game.enemyPower);
-  appendList(w.key("cities"), 2, core::kCityRows, [&](int i) {
-    ObjectWriter o(out);
-    o.integer("alive", game.cities[i].alive);
-    o.integer("x", game.cities[i].x);
-    o.close();
-  });
-  appendList(w.key("missiles"), 2, core::kMissileRows,
-             [&](int i) { appendMissile(out, game.missiles[i]); });
-  {
-    std::string& o = w.key("cursorImage");
-    o += '[';
-    for (std::size_t i = 0; i < game.cursorImage.size(); ++i) {
-      if (i > 0) o += ", ";
-      appendInteger(o, game.cursorImage[i]);
-    }
-    o += ']';
+  Json cities = Json::array();
+  for (const core::City& city : game.cities) {
+    cities.push_back({{"alive", city.alive}, {"x", city.x}});
   }
-  w.single("cursorY", game.cursorY);
-  w.single("cursorX", game.cursorX);
-  w.single("nextCursorY", game.nextCursorY);
-  w.single("nextCursorX", game.nextCursorX);
-  w.integer("fireRequested", game.fireRequested);
-  w.single("blastX", game.blastX);
-  w.single("blastY", game.blastY);
-  w.single("blastRadius", game.blastRadius);
-  w.integer("antiMissilePower", game.antiMissilePower);
-  w.single("score", game.score);
-  w.integer("moveDelayCounter", game.moveDelayCounter);
-  w.integer("splitState", game.splitState);
-  w.integer("splitParent", game.splitParent);
-  w.single("enemiesPending", game.enemiesPending);
-  w.single("highScore", game.highScore);
-  appendJsonString(w.key("skylinePieceA"), game.skylinePieceA);
-  appendJsonString(w.key("skylinePieceB"), game.skylinePieceB);
-  appendJsonString(w.key("skylinePieceC"), game.skylinePieceC);
+  Json missiles = Json::array();
+  for (const core::Missile& m : game.missiles) missiles.push_back(missile(m));
+  const platform::TuneState& tune = io.sound.tuneState();
 
-  appendScreen(w.key("screen"), io.screen, 2);
-  {
-    const platform::TuneState& tune = io.sound.tuneState();
-    ObjectWriter o(w.key("sound"));
-    o.boolean("background", io.sound.backgroundPlay());
-    o.integer("octave", tune.octave);
-    o.integer("length", tune.noteLength);
-    o.close();
-  }
-  w.integer("random", io.system.randomState());
-  w.integer("iteration", static_cast<std::int64_t>(position.iteration));
-  w.boolean("waiting", position.waiting);
-  appendSeconds(w.key("time"), position.timeNs);
-  w.close();
+  const Json document = {
+      {"blastActive", game.blastActive},
+      {"enemyPower", game.enemyPower},
+      {"cities", std::move(cities)},
+      {"missiles", std::move(missiles)},
+      {"cursorImage", game.cursorImage},
+      {"cursorY", single(game.cursorY)},
+      {"cursorX", single(game.cursorX)},
+      {"nextCursorY", single(game.nextCursorY)},
+      {"nextCursorX", single(game.nextCursorX)},
+      {"fireRequested", game.fireRequested},
+      {"blastX", single(game.blastX)},
+      {"blastY", single(game.blastY)},
+      {"blastRadius", single(game.blastRadius)},
+      {"antiMissilePower", game.antiMissilePower},
+      {"score", single(game.score)},
+      {"moveDelayCounter", game.moveDelayCounter},
+      {"splitState", game.splitState},
+      {"splitParent", game.splitParent},
+      {"enemiesPending", single(game.enemiesPending)},
+      {"highScore", single(game.highScore)},
+      {"skylinePieceA", game.skylinePieceA},
+      {"skylinePieceB", game.skylinePieceB},
+      {"skylinePieceC", game.skylinePieceC},
+      {"screen", screenOf(io.screen)},
+      {"sound",
+       {{"background", io.sound.backgroundPlay()},
+        {"octave", tune.octave},
+        {"length", tune.noteLength}}},
+      {"random", io.system.randomState()},
+      {"iteration", position.iteration},
+      {"waiting", position.waiting},
+      {"time", seconds(position.timeNs)},
+  };
+  layOut(document, 0, out);
   out += '\n';
 }
 

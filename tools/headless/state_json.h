@@ -20,11 +20,9 @@ struct RunPosition {
   std::int64_t timeNs = 0;      // virtual time since the start
 };
 
-// Appends the whole document (ending in a newline) to `out`.
+// Appends the whole document (ending in a newline) to `out`: built with nlohmann-json, laid
+// out one field a line, the singles in nine significant digits that read back the same.
 void appendStateJson(const core::GameState& game, const platform::Services& io,
                      const RunPosition& position, std::string& out);
-
-// A JSON string literal of UTF-8 text.
-void appendJsonString(std::string& out, std::string_view text);
 
 }  // namespace tools

@@ -15,7 +15,7 @@
 
 #include "core/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 #include "screens/program.h"
 #include "tools/soak/soak_player.h"
 #include "tools/support/allocation_counter.h"

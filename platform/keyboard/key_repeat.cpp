@@ -1,4 +1,4 @@
-#include "platform/sdl/key_repeat.h"
+#include "platform/keyboard/key_repeat.h"
 
 #include <cstdint>
 

@@ -5,11 +5,11 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/screen/screen.h"
+#include "platform/services/system.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_queue.h"
 #include "platform/sound/speaker.h"
 #include "platform/system/host.h"
-#include "platform/system/system.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/system/services.h"
+#include "platform/services/services.h"
 
 namespace platform {
 

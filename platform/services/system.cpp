@@ -1,4 +1,4 @@
-#include "platform/system/system.h"
+#include "platform/services/system.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,11 @@
+#include "platform/sdl/local_time.h"
+
+namespace platform {
+
+std::tm localTime(std::time_t seconds) {
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return std::tm{};
+  return local;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// The page's canvas as the screen is shown on it: the picture's rectangle in the canvas's real
+// device pixels, scaled as the settings say (sharp by default), the letterbox in the border's
+// colour, and only the rows that changed handed to the page to put on the canvas. Page thread
+// only; the page blits the RGBA rows it is given.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/output/picture.h"
+#include "platform/output/sharp_scaler.h"
+#include "platform/output/viewport.h"
+#include "platform/system/settings.h"
+
+namespace platform {
+
+class Screen;
+
+class WebCanvas {
+ public:
+  // The page's canvas now has this many device pixels (devicePixelRatio applied); the next
+  // present draws the whole canvas.
+  void resize(Size devicePixels);
+  // The scale and border settings changed: the next present draws the whole canvas.
+  void setLook(ScaleMode scale, BorderMode border);
+  // Paused: the letterbox is dimmed (the picture itself stays exact) from the next present.
+  void setPaused(bool paused);
+  // Called by the host at every present with the time since its start (ns): draws the screen as
+  // it shows at that time unless the canvas already shows exactly that. True when drawn.
+  bool present(const Screen& screen, std::int64_t atNs);
+  // The model's picture last drawn, before scaling (the tests read it from the page).
+  const Picture& shown() const { return *shown_; }
+
+ private:
+  void draw(const Picture& picture, std::uint32_t borderRgb, bool whole);
+
+  Size canvasSize_{640, 480};
+  ScaleMode scale_ = ScaleMode::Sharp;
+  BorderMode border_ = BorderMode::Colour;
+  SharpScaler scaler_;
+  std::vector<std::uint32_t> scaled_;  // the scaler's output for the picture's rectangle, RGBA
+  Rectangle target_{};
+  Size configuredFor_{};
+  Rgb shownBorder_{};
+  bool paused_ = false;
+
+  // Double buffer of pictures: the one drawn last and the one being made, to skip presents
+  // that would show the same picture again.
+  std::unique_ptr<Picture> shown_ = std::make_unique<Picture>();
+  std::unique_ptr<Picture> next_ = std::make_unique<Picture>();
+  bool anythingShown_ = false;
+  bool dirty_ = true;  // resized or restyled: draw the whole canvas even if unchanged
+  std::uint64_t lastRevision_ = ~0ULL;
+  BlinkPhase lastPhase_{};
+};
+
+}  // namespace platform

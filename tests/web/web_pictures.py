@@ -1,0 +1,29 @@
+"""What the web tests share: the headless runner's pictures for a script, the page's time of
+day as the runner's clock command takes it, and the count of pixels two pictures differ in."""
+
+from harness import runner as k
+
+
+def headless_pictures(*lines):
+    """Runs the script; returns (run, {name: (width, rgb bytes)}) for each `screen NAME.ppm`."""
+    run = k.run_script(k.script(*lines))
+    pictures = {}
+    for line in lines:
+        if line.startswith("screen "):
+            name = line.split()[1]
+            width, _, rgb = run.ppm(name)
+            pictures[name] = (width, bytes(rgb))
+    return run, pictures
+
+
+def clock_text(packed):
+    """A time of day read by the page (HHMMSScc) as the runner's clock command takes it."""
+    return "%02d:%02d:%02d.%02d" % (packed // 1000000, packed // 10000 % 100, packed // 100 % 100,
+                                    packed % 100)
+
+
+def differences(a, b):
+    """How many pixels differ between two pictures (width, rgb), or 'another width'."""
+    if a[0] != b[0]:
+        return "another width: %d, %d" % (a[0], b[0])
+    return sum(1 for i in range(0, len(a[1]), 3) if a[1][i:i + 3] != b[1][i:i + 3])
