@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "platform/desktop/command_line.h"
 #include "platform/desktop/settings_file.h"
 #include "platform/desktop/user_paths.h"
+#include "platform/recording/session_setup.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/services/services.h"
 #include "platform/system/run_settings.h"
@@ -52,6 +56,19 @@ int main(int argc, char** argv) {
   platform::RunSettings settings(file.load(), line.overrides,
                                  [&file](const platform::Settings& kept) { file.save(kept); });
 
+  // The recording to play is read, and the files to record into are opened, before the window
+  // opens: a bad or unwritable file is told and nothing opens.
+  platform::SessionSetup session;
+  std::string problem;
+  const std::optional<std::filesystem::path> lastSession = platform::userLastSessionFile();
+  const platform::SessionRequest request{
+      line.recordFile, line.playFile,
+      settings.current().recordLastSession && lastSession ? lastSession->string() : std::string()};
+  if (!session.prepare(request, warn, problem)) {
+    warn(problem);
+    return 2;
+  }
+
   // Drawn now by the game's own title code rather than stored: a millisecond, and the icon is
   // always the emblem the game draws. Before the window, so that the memory it takes goes back
   // at once.
@@ -62,7 +79,14 @@ int main(int argc, char** argv) {
   if (host == nullptr) return 2;
   host->setWindowIcon(icon, kWindowIconSize);
   // The services end (and let go of the host's window, sound and keys) before the host does.
-  platform::Services io(*host);
+  platform::Services io(session.wrap(*host));
   core::GameState game{};
-  return screens::runProgram(game, io);
+  try {
+    const int status = screens::runProgram(game, io);
+    session.finish();
+    return status;
+  } catch (const platform::PlaybackMismatch& mismatch) {
+    warn(session.mismatchMessage(mismatch));
+    return 2;
+  }
 }

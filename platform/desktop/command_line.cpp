@@ -94,6 +94,20 @@ constexpr OptionEntry kOptions[] = {
        line.overrides.muted = true;
        return std::string();
      }},
+    {"record", 0, "FILE",
+     "record the session into FILE (a text file to play again or to share); the last session "
+     "is also kept in $XDG_STATE_HOME/korvalen/last-session.txt unless the settings say no",
+     [](CommandLine& line, std::string_view value) {
+       line.recordFile = value;
+       return value.empty() ? std::string("option '--record' needs a file name") : std::string();
+     }},
+    {"play", 0, "FILE",
+     "play the session recorded in FILE at its own pace, and end where it ends; the window's "
+     "keys work, the game's do not",
+     [](CommandLine& line, std::string_view value) {
+       line.playFile = value;
+       return value.empty() ? std::string("option '--play' needs a file name") : std::string();
+     }},
     {"no-pause-on-focus-loss", 0, nullptr,
      "play on when the window loses the focus (a minimised window still pauses)",
      [](CommandLine& line, std::string_view) {
@@ -183,6 +197,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (line.action != CommandLineAction::Play) return line;
   }
   if (optind < argc) return refuse("unexpected argument '" + std::string(pointers[optind]) + "'");
+  if (!line.recordFile.empty() && !line.playFile.empty()) {
+    return refuse("--record and --play cannot go together");
+  }
   return line;
 }
 

@@ -15,6 +15,8 @@ enum class CommandLineAction : std::uint8_t { Play, ShowHelp, ShowVersion, Refus
 struct CommandLine {
   CommandLineAction action = CommandLineAction::Play;
   SettingsOverrides overrides;  // Play: the settings given for this run
+  std::string recordFile;       // Play: --record FILE, the file to record the session into
+  std::string playFile;         // Play: --play FILE, the recording to play instead of the player
   std::string problem;          // Refuse: what is wrong, without the program's name
 };
 

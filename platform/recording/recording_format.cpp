@@ -133,6 +133,7 @@ std::variant<Recording, RecordingError> Parser::run() {
       !nextWord(words).empty()) {
     return error("the second line is not \"program korvalen VERSION\"");
   }
+  if (programVersion.size() > kLongestProgramVersion) return error("the version is too long");
   recording.programVersion = programVersion;
 
   while (nextLine(line)) {
@@ -257,7 +258,7 @@ std::size_t formatHeader(std::string_view programVersion, std::span<char> out) {
   p[n++] = '\n';
   constexpr std::string_view kProgram = "program korvalen ";
   n += kProgram.copy(p + n, kProgram.size());
-  n += programVersion.copy(p + n, std::min<std::size_t>(programVersion.size(), 64));
+  n += programVersion.copy(p + n, std::min(programVersion.size(), kLongestProgramVersion));
   p[n++] = '\n';
   return n;
 }

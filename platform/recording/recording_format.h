@@ -28,6 +28,7 @@ inline constexpr std::string_view kRecordingFormatName = "korvalen-recording";
 inline constexpr int kRecordingFormatVersion = 1;
 // A line longer than this is no line of a recording (the longest real one is under 60).
 inline constexpr std::size_t kLongestRecordingLine = 200;
+inline constexpr std::size_t kLongestProgramVersion = 64;
 
 struct RecordingError {
   int line = 0;  // 1-based; the line after the last when the file ends too soon

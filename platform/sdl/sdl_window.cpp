@@ -99,25 +99,12 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::present(const Screen& screen, std::int64_t atNs) {
-  const BlinkPhase phase = blinkPhaseAt(atNs);
-  const std::uint64_t revision = screen.revision();
-  if (!windowDirty_ && revision == lastRevision_ && phase == lastPhase_) return false;
-  lastRevision_ = revision;
-  lastPhase_ = phase;
-  renderPicture(screen, phase, *next_);
   Rgb border = borderColour(screen, borderMode_);
   if (paused_) border = pausedBorderColour(border);
-  const bool whole =
-      windowDirty_ || !anythingShown_ || next_->width != shown_->width || border != shownBorder_;
-  if (!whole && std::memcmp(next_->rgb.data(), shown_->rgb.data(),
-                            static_cast<std::size_t>(next_->width) * Picture::kHeight * 3) == 0) {
-    return false;  // a blink phase that shows nothing different
-  }
-  draw(*next_, border, whole);
-  std::swap(next_, shown_);
-  anythingShown_ = true;
-  windowDirty_ = false;
-  shownBorder_ = border;
+  const PresentedPicture::Change change = picture_.update(screen, atNs, border);
+  if (change == PresentedPicture::Change::None) return false;
+  draw(picture_.next(), border, change == PresentedPicture::Change::Whole);
+  picture_.drawn();
   return true;
 }
 
@@ -157,19 +144,9 @@ void SdlWindow::draw(const Picture& picture, Rgb border, bool whole) {
   if (whole) {
     changedRects_.push_back(SDL_Rect{0, 0, target_.width, target_.height});
   } else {
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
-    for (int row = 0; row < Picture::kHeight; ++row) {
-      const std::size_t at = static_cast<std::size_t>(row) * rowBytes;
-      if (std::memcmp(&picture.rgb[at], &shown_->rgb[at], rowBytes) == 0) continue;
-      const int first = scaler_.firstOutputRowShowing(row);
-      const int end = scaler_.endOutputRowShowing(row);
-      if (!changedRects_.empty() && changedRects_.back().y + changedRects_.back().h >= first) {
-        SDL_Rect& last = changedRects_.back();
-        last.h = std::max(last.y + last.h, end) - last.y;
-      } else {
-        changedRects_.push_back(SDL_Rect{0, first, target_.width, end - first});
-      }
-    }
+    picture_.forEachChangedRun(scaler_, [this](int first, int end) {
+      changedRects_.push_back(SDL_Rect{0, first, target_.width, end - first});
+    });
   }
   if (changedRects_.empty()) return;
 
@@ -215,14 +192,14 @@ void SdlWindow::toggleFullScreen() {
     SDL_SetWindowSize(window_, windowedPlace_.width, windowedPlace_.height);
     fullScreen_ = false;
   }
-  windowDirty_ = true;
+  picture_.needWhole();
 }
 
 void SdlWindow::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   SDL_SetWindowTitle(window_, paused ? kPausedTitle : kTitle);
-  windowDirty_ = true;
+  picture_.needWhole();
 }
 
 void SdlWindow::setIcon(std::span<const std::uint8_t> rgba, int size) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/output/picture.h"
+#include "platform/output/presented_picture.h"
 #include "platform/output/sharp_scaler.h"
 #include "platform/output/viewport.h"
 #include "platform/system/settings.h"
@@ -38,7 +39,7 @@ class SdlWindow {
   bool present(const Screen& screen, std::int64_t atNs);
   // Called by the host on a window event (exposed, resized, shown, ...): the next present
   // draws the whole window.
-  void needsWholePicture() { windowDirty_ = true; }
+  void needsWholePicture() { picture_.needWhole(); }
   // Called by the host for the full-screen key: full screen on the desktop's mode, or back to
   // the window's size before it.
   void toggleFullScreen();
@@ -72,19 +73,11 @@ class SdlWindow {
   std::vector<SDL_Rect> changedRects_;
   Size surfaceSize_{};
   Rectangle target_{};
-  Rgb shownBorder_{};
   bool fullScreen_ = false;
   bool paused_ = false;
   WindowPlace windowedPlace_{};
 
-  // Double buffer of pictures: the one drawn last and the one being made, to skip presents
-  // that would show the same picture again.
-  std::unique_ptr<Picture> shown_ = std::make_unique<Picture>();
-  std::unique_ptr<Picture> next_ = std::make_unique<Picture>();
-  bool anythingShown_ = false;
-  bool windowDirty_ = true;  // exposed or resized: draw the whole window even if unchanged
-  std::uint64_t lastRevision_ = ~0ULL;
-  BlinkPhase lastPhase_{};
+  PresentedPicture picture_;
 };
 
 }  // namespace platform

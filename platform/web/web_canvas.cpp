@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/output/border.h"
 #include "platform/screen/screen.h"
@@ -40,11 +39,11 @@ std::uint32_t packed(Rgb colour) {
 
 void WebCanvas::resize(Size devicePixels) {
   canvasSize_ = Size{std::max(devicePixels.width, 1), std::max(devicePixels.height, 1)};
-  dirty_ = true;
+  picture_.needWhole();
 }
 
 void WebCanvas::setPaused(bool paused) {
-  if (paused_ != paused) dirty_ = true;
+  if (paused_ != paused) picture_.needWhole();
   paused_ = paused;
 }
 
@@ -52,29 +51,16 @@ void WebCanvas::setLook(ScaleMode scale, BorderMode border) {
   scale_ = scale;
   border_ = border;
   configuredFor_ = Size{};
-  dirty_ = true;
+  picture_.needWhole();
 }
 
 bool WebCanvas::present(const Screen& screen, std::int64_t atNs) {
-  const BlinkPhase phase = blinkPhaseAt(atNs);
-  const std::uint64_t revision = screen.revision();
-  if (!dirty_ && revision == lastRevision_ && phase == lastPhase_) return false;
-  lastRevision_ = revision;
-  lastPhase_ = phase;
-  renderPicture(screen, phase, *next_);
   Rgb border = borderColour(screen, border_);
   if (paused_) border = pausedBorderColour(border);
-  const bool whole =
-      dirty_ || !anythingShown_ || next_->width != shown_->width || border != shownBorder_;
-  if (!whole && std::memcmp(next_->rgb.data(), shown_->rgb.data(),
-                            static_cast<std::size_t>(next_->width) * Picture::kHeight * 3) == 0) {
-    return false;  // a blink phase that shows nothing different
-  }
-  draw(*next_, packed(border), whole);
-  std::swap(next_, shown_);
-  anythingShown_ = true;
-  dirty_ = false;
-  shownBorder_ = border;
+  const PresentedPicture::Change change = picture_.update(screen, atNs, border);
+  if (change == PresentedPicture::Change::None) return false;
+  draw(picture_.next(), packed(border), change == PresentedPicture::Change::Whole);
+  picture_.drawn();
   return true;
 }
 
@@ -99,24 +85,7 @@ void WebCanvas::draw(const Picture& picture, std::uint32_t borderRgb, bool whole
     blit(0, target_.height, true);
     return;
   }
-  // Only the output rows showing a picture row that changed, joined where they touch.
-  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
-  int runFirst = -1;
-  int runEnd = -1;
-  for (int row = 0; row < Picture::kHeight; ++row) {
-    const std::size_t at = static_cast<std::size_t>(row) * rowBytes;
-    if (std::memcmp(&picture.rgb[at], &shown_->rgb[at], rowBytes) == 0) continue;
-    const int first = scaler_.firstOutputRowShowing(row);
-    const int end = scaler_.endOutputRowShowing(row);
-    if (runFirst >= 0 && runEnd >= first) {
-      runEnd = std::max(runEnd, end);
-      continue;
-    }
-    if (runFirst >= 0) blit(runFirst, runEnd, false);
-    runFirst = first;
-    runEnd = end;
-  }
-  if (runFirst >= 0) blit(runFirst, runEnd, false);
+  picture_.forEachChangedRun(scaler_, [&](int first, int end) { blit(first, end, false); });
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/output/picture.h"
+#include "platform/output/presented_picture.h"
 #include "platform/output/sharp_scaler.h"
 #include "platform/output/viewport.h"
 #include "platform/system/settings.h"
@@ -30,7 +31,7 @@ class WebCanvas {
   // it shows at that time unless the canvas already shows exactly that. True when drawn.
   bool present(const Screen& screen, std::int64_t atNs);
   // The model's picture last drawn, before scaling (the tests read it from the page).
-  const Picture& shown() const { return *shown_; }
+  const Picture& shown() const { return picture_.shown(); }
 
  private:
   void draw(const Picture& picture, std::uint32_t borderRgb, bool whole);
@@ -42,17 +43,9 @@ class WebCanvas {
   std::vector<std::uint32_t> scaled_;  // the scaler's output for the picture's rectangle, RGBA
   Rectangle target_{};
   Size configuredFor_{};
-  Rgb shownBorder_{};
   bool paused_ = false;
 
-  // Double buffer of pictures: the one drawn last and the one being made, to skip presents
-  // that would show the same picture again.
-  std::unique_ptr<Picture> shown_ = std::make_unique<Picture>();
-  std::unique_ptr<Picture> next_ = std::make_unique<Picture>();
-  bool anythingShown_ = false;
-  bool dirty_ = true;  // resized or restyled: draw the whole canvas even if unchanged
-  std::uint64_t lastRevision_ = ~0ULL;
-  BlinkPhase lastPhase_{};
+  PresentedPicture picture_;
 };
 
 }  // namespace platform

@@ -83,6 +83,16 @@ TEST(CommandLine, acceptedLinesGiveTheirActionAndOverrides) {
   }
 }
 
+TEST(CommandLine, recordAndPlayNameTheirFiles) {
+  const CommandLine recorded = parse({"--record", "my game.txt", "--mute"});
+  EXPECT_EQ(recorded.action, CommandLineAction::Play);
+  EXPECT_EQ(recorded.recordFile, "my game.txt");
+  EXPECT_EQ(recorded.playFile, "");
+  const CommandLine played = parse({"--play=best.txt"});
+  EXPECT_EQ(played.playFile, "best.txt");
+  EXPECT_EQ(played.recordFile, "");
+}
+
 TEST(CommandLine, mistakesAreRefusedWithWhatIsWrong) {
   struct Case {
     std::initializer_list<const char*> words;
@@ -106,6 +116,9 @@ TEST(CommandLine, mistakesAreRefusedWithWhatIsWrong) {
       {{"game.sav"}, "unexpected argument 'game.sav'"},
       {{"--mute", "--", "--help"}, "unexpected argument '--help'"},
       // The first mistake is the one told, and it refuses what came before it too.
+      {{"--record", "a.txt", "--play", "b.txt"}, "--record and --play cannot go together"},
+      {{"--record="}, "option '--record' needs a file name"},
+      {{"--play"}, "option '--play' needs a value"},
       {{"--fullscreen", "--volume=7x", "--bogus"},
        "invalid volume '7x' (a whole number from 0 to 100)"},
   };
@@ -138,7 +151,7 @@ TEST(CommandLine, everyOptionTheUsageListsIsAcceptedAndEveryOneAcceptedIsListed)
     EXPECT_NE(parse({word.c_str()}).action, CommandLineAction::Refuse) << word;
   }
   for (const char* option : {"help", "version", "fullscreen", "window", "scale", "border", "volume",
-                             "mute", "no-pause-on-focus-loss"}) {
+                             "mute", "no-pause-on-focus-loss", "record", "play"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
   }
   // The host keys are the window's; the player finds them in the help too.

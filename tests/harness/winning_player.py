@@ -45,10 +45,12 @@ def _clamp(value, low, high):
     return max(low, min(high, value))
 
 
-def _moves_to(aim, goal, low, high, plus_key, minus_key):
-    """The keys that move the aim towards `goal` one step at a time, and where it ends."""
+def moves_to(aim, goal, low, high, plus_key, minus_key):
+    """The keys that move the aim towards `goal` one step at a time until it is within half a
+    step or at a limit, and where it ends. (Exactly half a step away it stays: a step either
+    way would leave it half a step away again, for ever.)"""
     keys = []
-    while abs(goal - aim) >= CURSOR_STEP / 2:
+    while abs(goal - aim) > CURSOR_STEP / 2:
         step = CURSOR_STEP if goal > aim else -CURSOR_STEP
         moved = _clamp(aim + step, low, high)
         if moved == aim:
@@ -67,8 +69,8 @@ def _aim(state, missile):
         moves = (len(keys) + BLAST_ITERATIONS) / iterations_per_move
         goal_x = missile["x"] + missile["dx"] * moves - 10
         goal_y = missile["y"] + moves - 10
-        across, _ = _moves_to(x, goal_x, CURSOR_LEFTMOST, CURSOR_RIGHTMOST, "Right", "Left")
-        down, _ = _moves_to(y, goal_y, CURSOR_TOPMOST, CURSOR_BOTTOMMOST, "Down", "Up")
+        across, _ = moves_to(x, goal_x, CURSOR_LEFTMOST, CURSOR_RIGHTMOST, "Right", "Left")
+        down, _ = moves_to(y, goal_y, CURSOR_TOPMOST, CURSOR_BOTTOMMOST, "Down", "Up")
         keys = across + down
     return keys
 
