@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Figures of korvalen in its window under Xvfb (a benchmark: it prints, it asserts nothing).
 
-Usage: measure_figures.py --korvalen PATH [--seconds 10]
+Usage: measure_figures.py --korvalen PATH [--seconds 10] [--audio-probe PATH]
 
 Uses the developer diagnostic KORVALEN_FRAME_LOG (one line per main-loop iteration, timed
 wait and present) to measure from outside: time from start to the first picture, iterations
 a second in a battle and the worst lateness of an iteration, the CPU use of the process in a
-battle and in a key wait, its peak memory, and the audio device's buffer.
+battle and in a key wait, its peak memory, and the audio device's buffer. With the audio probe
+(korvalen-audio-probe), also how long a tone queued while the device rests takes to start,
+against the device kept running.
 """
 
 import argparse
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -47,7 +50,10 @@ def main():
     parser.add_argument("--korvalen", required=True)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--enemy-power", default="1")
+    parser.add_argument("--audio-probe")
     args = parser.parse_args()
+    if args.audio_probe:
+        print_audio_latency(args.audio_probe)
 
     xvfb = Xvfb()
     log = tempfile.NamedTemporaryFile(prefix="korvalen-frames-", suffix=".log", delete=False)
@@ -99,6 +105,16 @@ def main():
         game.close()
         xvfb.close()
         os.unlink(log.name)
+
+
+def print_audio_latency(probe):
+    with tempfile.TemporaryDirectory(prefix="korvalen-latency-") as tmp:
+        env = dict(os.environ, SDL_AUDIODRIVER="disk",
+                   SDL_DISKAUDIOFILE=os.path.join(tmp, "audio.f32"))
+        for mode in ([], ["--no-rest"]):
+            result = subprocess.run([probe, *mode, "latency", "40"], env=env,
+                                    capture_output=True, text=True, timeout=120)
+            print(result.stdout.strip() or result.stderr.strip())
 
 
 if __name__ == "__main__":
