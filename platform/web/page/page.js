@@ -76,9 +76,13 @@
       if (firstPictureMs < 0) firstPictureMs = performance.now();
       ++blits;
       if (testing) {
-        recorded.pictures.push({ width: pictureWidth,
-          rgb: module.HEAPU8.slice(picture, picture + pictureWidth * 200 * 3) });
-        if (recorded.pictures.length > 64) recorded.pictures.splice(1, 1);  // keep the first
+        // Each picture once, though a present puts it on the canvas in several runs of rows.
+        const rgb = module.HEAPU8.subarray(picture, picture + pictureWidth * 200 * 3);
+        const last = recorded.pictures[recorded.pictures.length - 1];
+        if (!last || last.width !== pictureWidth || !last.rgb.every((v, i) => v === rgb[i])) {
+          recorded.pictures.push({ width: pictureWidth, rgb: rgb.slice() });
+          if (recorded.pictures.length > 64) recorded.pictures.splice(1, 1);  // keep the first
+        }
       }
     },
 
