@@ -46,13 +46,23 @@ class Model:
                 self.title.append(pictures[f"title{i}"])
         self.menu = model_pictures.variants(pictures, "menu")
         self.typed = model_pictures.variants(pictures, "typed")
+        self.headless = headless
 
 
-def settings_folder(prefix):
-    """Where korvalen.exe keeps its settings in the Wine prefix: the user's roaming
-    application data (%APPDATA%, which Wine sets itself from the prefix's profile)."""
-    return os.path.join(prefix, "drive_c", "users", pwd.getpwuid(os.getuid()).pw_name,
-                        "AppData", "Roaming", "korvalen")
+class Places:
+    """Where korvalen.exe keeps its files in the Wine prefix: the user's roaming application
+    data (%APPDATA%, which Wine sets itself from the prefix's profile) for the settings and
+    the local one (%LOCALAPPDATA%) for the last session."""
+
+    def __init__(self, prefix):
+        user = os.path.join(prefix, "drive_c", "users", pwd.getpwuid(os.getuid()).pw_name,
+                            "AppData")
+        self.settings = os.path.join(user, "Roaming", "korvalen")
+        self.local = os.path.join(user, "Local", "korvalen")
+
+    def clear(self):
+        for folder in (self.settings, self.local):
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 @contextlib.contextmanager
@@ -91,7 +101,7 @@ def close_and_check_exit(game):
     check_exit(game, "closing the window")
 
 
-def scenario_title_menu_and_keys(korvalen, model, xvfb):
+def scenario_title_menu_and_keys(korvalen, model, xvfb, places):
     # The audio device Wine offers, as a player would have it: sound on, or one line saying
     # that it is off.
     with running(korvalen, xvfb, audio_driver="") as (game, reader):
@@ -121,7 +131,7 @@ def scenario_title_menu_and_keys(korvalen, model, xvfb):
         close_and_check_exit(game)
 
 
-def scenario_sound(korvalen, model, xvfb):
+def scenario_sound(korvalen, model, xvfb, places):
     with running(korvalen, xvfb) as (game, reader):
         wait_for_picture(reader, model.menu, "the main menu")
         # One character past the line's 255: 1000 Hz then 500 Hz, a clock tick each.
@@ -136,7 +146,7 @@ def scenario_sound(korvalen, model, xvfb):
         print(summary)
 
 
-def scenario_interrupted(korvalen, model, xvfb):
+def scenario_interrupted(korvalen, model, xvfb, places):
     # Ctrl+C in the console: Wine hands the terminal's SIGINT to the console's handlers.
     with running(korvalen, xvfb) as (game, reader):
         wait_for_picture(reader, model.menu, "the main menu")
@@ -144,7 +154,7 @@ def scenario_interrupted(korvalen, model, xvfb):
         check_exit(game, "Ctrl+C")
 
 
-def scenario_sound_off(korvalen, model, xvfb):
+def scenario_sound_off(korvalen, model, xvfb, places):
     with running(korvalen, xvfb, audio_driver="no-such-driver") as (game, reader):
         wait_for_picture(reader, model.menu, "the main menu")
         lines = game_lines(game)
@@ -153,10 +163,11 @@ def scenario_sound_off(korvalen, model, xvfb):
         close_and_check_exit(game)
 
 
-def scenario_settings_kept(korvalen, model, xvfb, folder):
+def scenario_settings_kept(korvalen, model, xvfb, places):
     # Ctrl+M mutes: the settings file appears in %APPDATA%\korvalen, whole, its lines ended
     # the Windows way. A key a later version might write is added; the next run reads the file,
     # and its Ctrl+M replaces the file (over the old one) keeping that key.
+    folder = places.settings
     path = os.path.join(folder, "settings.toml")
 
     def mute_toggled(want):
@@ -182,12 +193,33 @@ def scenario_settings_kept(korvalen, model, xvfb, folder):
     print(f"settings kept in {path}, {len(text)} bytes")
 
 
+def scenario_last_session(korvalen, model, xvfb, places):
+    # The session is recorded in %LOCALAPPDATA%\korvalen as on Linux, byte for byte the same
+    # format, so that the runner built for this machine plays it to what the window showed.
+    with running(korvalen, xvfb) as (game, reader):
+        wait_for_picture(reader, model.menu, "the main menu")
+        game.focus()
+        game.type("12")
+        wait_for_picture(reader, model.typed, "the typed 12 on the menu", 10)
+        close_and_check_exit(game)
+    path = os.path.join(places.local, "last-session.txt")
+    check(os.path.exists(path), f"no last session at {path}")
+    with open(path, "rb") as f:
+        data = f.read()
+    check(b"\r" not in data, "the recording's lines are not ended as on every other system")
+    played = model_pictures.run_headless(model.headless, [f"play {path}", "screen end"])
+    check(played["end"] in model.typed, "the native runner played the recording to another "
+                                        "picture than the window showed")
+    print(f"last session: {len(data)} bytes, played back natively to the typed 12")
+
+
 SCENARIOS = {
     "title_menu_and_keys": scenario_title_menu_and_keys,
     "sound": scenario_sound,
     "interrupted": scenario_interrupted,
     "sound_off": scenario_sound_off,
     "settings_kept": scenario_settings_kept,
+    "last_session": scenario_last_session,
 }
 
 
@@ -201,17 +233,14 @@ def main():
 
     def body(_):
         model = Model(args.headless)
-        # Each run starts without kept settings, as on a new machine, and leaves none.
-        folder = settings_folder(args.wine_prefix)
-        shutil.rmtree(folder, ignore_errors=True)
+        # Each run starts without kept files, as on a new machine, and leaves none.
+        places = Places(args.wine_prefix)
+        places.clear()
         try:
             with private_display() as xvfb:
-                if args.scenario == "settings_kept":
-                    scenario_settings_kept(args.korvalen, model, xvfb, folder)
-                else:
-                    SCENARIOS[args.scenario](args.korvalen, model, xvfb)
+                SCENARIOS[args.scenario](args.korvalen, model, xvfb, places)
         finally:
-            shutil.rmtree(folder, ignore_errors=True)
+            places.clear()
     return run_check(body, None, {})
 
 
