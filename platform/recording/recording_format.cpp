@@ -134,6 +134,9 @@ std::variant<Recording, RecordingError> Parser::run() {
     return error("the second line is not \"program korvalen VERSION\"");
   }
   if (programVersion.size() > kLongestProgramVersion) return error("the version is too long");
+  for (const char c : programVersion) {
+    if (c < '!' || c > '~') return error("the version holds a character that is not printable");
+  }
   recording.programVersion = programVersion;
 
   while (nextLine(line)) {

@@ -75,6 +75,8 @@ TEST(RecordingFormat, aBadFileNamesItsFirstBadLineAndWhatIsWrong) {
       {"only the format line", "korvalen-recording 1\n", 1, "ends after the format line"},
       {"another program", "korvalen-recording 1\nprogram other 1\nend 0 0\n", 2,
        "not \"program korvalen VERSION\""},
+      {"a control character in the version",
+       "korvalen-recording 1\nprogram korvalen 1.0\r\r\nend 0 0\n", 2, "not printable"},
       {"truncated", kHeader + "key 0 0.1 32 57\nkey 4 0.2 3", 4, "a key is CHARACTER SCANCODE"},
       {"cut before the end", kHeader + "key 0 0.1 32 57\n", 4, "ends without an end line"},
       {"keys after the end", kHeader + "end 5 1\nkey 6 2 32 57\n", 4, "a line after the end"},

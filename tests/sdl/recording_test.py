@@ -9,7 +9,8 @@ with `korvalen --record`. Then:
 - korvalen-headless plays the recording to the program's own end (exit status 0), and, cut
   before each answer, shows the very end screens the window showed, with the score of the kills;
 - `korvalen --play` shows both end screens again in the window, while keys typed at it (Esc
-  fires in a battle, N ends the program) change nothing, and ends by itself with status 0.
+  fires in a battle, N ends the program) change nothing and its pause holds it, and ends by
+  itself with status 0, as long after its start as the session lasted.
 
 Usage: recording_test.py --korvalen PATH --headless PATH [--json FILE]
 """
@@ -33,6 +34,7 @@ BLAST_POWER = "9"       # the widest blast
 CURSOR_START = (100, 100)
 CROSSHAIR = 10          # the crosshair's centre from the cursor's corner
 TRAIL_SAMPLE = 12       # how far up a trail its slope is read
+PAUSE_SECONDS = 1.5
 Y_KEY, N_KEY = 121, 110  # their characters in the recording's key lines
 
 
@@ -241,6 +243,13 @@ def body(args, figures):
             # The player's keys are not the recording's: Esc would fire, N would end the
             # program at the end screen.
             session.keys.send(["Escape", "Left", "Escape", "space", "n"], rate=10)
+            # The window's own keys still work: a pause holds the playback where it stands.
+            session.keys.tap("Pause")
+            time.sleep(0.3)
+            held = session.picture()
+            time.sleep(PAUSE_SECONDS)
+            check(session.picture() == held, "the playback stands still while paused")
+            session.keys.tap("Pause")
             say("the first end screen, played in the window")
             session.wait_for_picture(first_model, 90, "the first end screen played back")
             session.keys.send(["n", "Escape"], rate=10)
@@ -252,6 +261,10 @@ def body(args, figures):
                       if line.startswith("korvalen:") and "sound is off" not in line]
             check(not errors, f"the playback's errors: {errors}")
         figures["played_seconds"] = round(time.monotonic() - started, 1)
+        # At the original pace: as long as the session, and the pause.
+        check(abs(figures["played_seconds"] - PAUSE_SECONDS - 0.3 - seconds) < 5,
+              f"the playback took {figures['played_seconds']} s for a session of "
+              f"{seconds:.1f} s")
         check(not os.path.exists(os.path.join(played_state, "korvalen", "last-session.txt")),
               "a playback is not kept as the last session")
     say(f"figures: {figures}")

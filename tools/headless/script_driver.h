@@ -2,6 +2,13 @@
 // Runs a parsed script against the program as it runs on the headless host: the host calls
 // back at every main-loop head, every key wait with the buffer empty and every passing of
 // virtual time, and the driver runs the script's commands from there.
+//
+// With `play`, the runner puts a PlaybackHost (platform/recording) between the program and the
+// headless host, in its hand-back mode: the recording gives the keys and the time of day, its
+// waits for keys pass on the virtual clock as they did, and `play` finishes at the first
+// callback after the recording's end; from then on the playback passes everything through and
+// the script's own keys and outputs go on from there. With `record`, a RecordingHost stands
+// there instead and writes the run down.
 
 #include <cstdint>
 #include <iosfwd>
