@@ -120,7 +120,11 @@ void WebHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
   for (;;) {
     if (!paused()) {
       const std::int64_t now = nowNs();
-      if (keys_ != nullptr) keyTranslator_.repeatDue(now, *keys_);
+      if (keys_ != nullptr) {
+        const int before = keys_->size();
+        keyTranslator_.repeatDue(now, *keys_);
+        noteKeysSince(before);
+      }
       drainByClock();
       if (wake == Wake::Key && keys_ != nullptr && !keys_->empty()) return;
       waitingForKey_ = wake == Wake::Key && deadlineNs == kNoDeadline;
@@ -164,11 +168,15 @@ KeyUse WebHost::keyDown(std::string_view code, std::string_view key, KeyModifier
   if (keys_ == nullptr || paused()) return down.use;
   const int before = keys_->size();
   keyTranslator_.keyDown(code, key, modifiers, browserRepeat, nowNs(), *keys_);
-  if (keys_->size() > before && keysNoted_ < kKeysNoted) {
-    keyHeads_[static_cast<std::size_t>(keysNoted_++)] = iterationHeads_;
-  }
+  noteKeysSince(before);
   pageWake();
   return down.use;
+}
+
+void WebHost::noteKeysSince(int before) {
+  for (int k = before; k < keys_->size() && keysNoted_ < kKeysNoted; ++k) {
+    keyHeads_[static_cast<std::size_t>(keysNoted_++)] = iterationHeads_;
+  }
 }
 
 int WebHost::keysPending() const {

@@ -74,7 +74,8 @@ class WebHost final : public Host {
   // Keys in the buffer, not yet read.
   int keysPending() const;
   // Main-loop iterations begun since the start, and the count at which each of the first keys
-  // went into the buffer (the tests replay them in the headless runner at the same iteration).
+  // went into the buffer, pressed or repeated (the tests replay them in the headless runner at
+  // the same iteration).
   static constexpr int kKeysNoted = 256;
   std::int64_t iterationHeads() const { return iterationHeads_; }
   int keysNoted() const { return keysNoted_; }
@@ -89,6 +90,8 @@ class WebHost final : public Host {
   void pauseChanged(bool wasPaused);
   void settingsChanged();
   void drainByClock();
+  // The keys that went into the buffer since it held `before`: noted at this iteration.
+  void noteKeysSince(int before);
 
   Settings settings_{};
   WebCanvas canvas_;

@@ -150,11 +150,13 @@ class Browser:
 
     # --- keys --------------------------------------------------------------------------------
 
-    def key(self, name, modifiers=0, up=True):
-        """Presses (and releases) one key through the browser's input path."""
+    def key(self, name, modifiers=0, up=True, auto_repeat=False):
+        """Presses (and releases) one key through the browser's input path; `auto_repeat`: the
+        browser's own repeat of a key held."""
         key, code, vk, text = key_event(name)
         down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
-                "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "modifiers": modifiers}
+                "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "modifiers": modifiers,
+                "autoRepeat": auto_repeat}
         if text:
             down["text"] = down["unmodifiedText"] = text
         self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", down)
