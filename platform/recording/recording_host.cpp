@@ -31,8 +31,11 @@ TimeOfDay RecordingHost::timeOfDay() {
 }
 
 void RecordingHost::waitUntil(std::int64_t deadlineNs, Wake wake) {
+  // A wait that may be long (for a key, or a timed one of a second or more) writes first; the
+  // waits of frames write once a second.
+  const std::int64_t now = inner().nowNs();
   if (!finished_ &&
-      (deadlineNs == kNoDeadline || inner().nowNs() - lastFlushNs_ >= kFlushIntervalNs)) {
+      (deadlineNs - now >= kFlushIntervalNs || now - lastFlushNs_ >= kFlushIntervalNs)) {
     flush();
   }
   try {
