@@ -1,6 +1,7 @@
 #include "platform/desktop/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,11 @@ using platform::SettingsTextProblem;
 class SettingsFolder : public testing::Test {
  protected:
   void SetUp() override {
+    // The process in the name too: two builds' tests may run at once on one machine.
     folder_ = fs::path(testing::TempDir()) /
               ("settings_file_" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
