@@ -2,7 +2,7 @@
 // The recording file, version 1: lines of text, written as the session goes.
 //
 //   korvalen-recording 1
-//   program korvalen 1.0.0
+//   program korvalen 1.1.0
 //   clock 0 0.000123456 21:07:43.12
 //   key 415 7.016666667 32 57
 //   end 9120 152.400000000
