@@ -44,8 +44,8 @@ struct Picture {
   static constexpr int kHeight = 200;
   int width = 320;
   // Made with std::make_unique<Picture>() (or `Picture p{}`) it starts black; a host that
-  // renders before it reads may make it with std::make_unique_for_overwrite, so that the part
-  // a narrower picture never uses is never made resident.
+  // renders before it reads may make it with `new Picture` (default-initialised), so that the
+  // part a narrower picture never uses is never made resident.
   std::array<std::uint8_t, kMaxWidth * kHeight * 3> rgb;
 
   Rgb at(int x, int y) const {

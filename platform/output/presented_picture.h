@@ -58,8 +58,10 @@ class PresentedPicture {
   // Double buffer: the picture drawn last and the one being made. Each is rendered before it is
   // read, and the game shows 320-pixel pictures only: left unfilled, half of each is never
   // made resident.
-  std::unique_ptr<Picture> shown_ = std::make_unique_for_overwrite<Picture>();
-  std::unique_ptr<Picture> next_ = std::make_unique_for_overwrite<Picture>();
+  // (`new Picture` leaves the pixels unset, as make_unique_for_overwrite would, which the page's
+  // C++ library does not have.)
+  std::unique_ptr<Picture> shown_{new Picture};
+  std::unique_ptr<Picture> next_{new Picture};
   bool anythingShown_ = false;
   bool dirty_ = true;
   std::uint64_t lastRevision_ = ~0ULL;
