@@ -208,14 +208,17 @@ class Browser:
     def figures(self):
         return self.js("return korvalenPage.figures()")
 
-    def canvas_pixels(self):
-        """The canvas as it shows, (width, height, RGBA bytes)."""
+    def canvas_with_picture(self):
+        """The canvas and the picture drawn on it last, read in one turn of the page, so that no
+        blink or frame can come between them: (width, height, RGBA bytes, picture width, RGB)."""
         c = self.js("const c = document.getElementById('screen');"
                     "const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
                     "let s = ''; for (let i = 0; i < d.length; i += 0x8000) "
                     "s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));"
-                    "return {w: c.width, h: c.height, rgba: btoa(s)};")
-        return c["w"], c["h"], base64.b64decode(c["rgba"])
+                    "const p = korvalenPage.picture(-1);"
+                    "return {w: c.width, h: c.height, rgba: btoa(s), pw: p.width, rgb: p.rgb};")
+        return (c["w"], c["h"], base64.b64decode(c["rgba"]), c["pw"],
+                base64.b64decode(c["rgb"]))
 
 
 def blink_phase(seconds):

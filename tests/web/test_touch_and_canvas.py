@@ -43,13 +43,9 @@ class TouchPad(unittest.TestCase):
         b.wait_for_key_wait()
         css_width, css_height = b.js("const r = document.getElementById('screen')"
                                      ".getBoundingClientRect(); return [r.width, r.height];")
-        # The picture drawn last and the canvas, read while no blink changed either.
-        while True:
-            before = b.picture()
-            width, height, rgba = b.canvas_pixels()
-            pw, picture = b.picture()
-            if (pw, picture) == before:
-                break
+        # The canvas and the picture drawn last, in one turn of the page: a blink of the cursor
+        # between two reads could otherwise show one picture and compare another.
+        width, height, rgba, pw, picture = b.canvas_with_picture()
         self.assertEqual((width, height), (round(css_width * SCALE), round(css_height * SCALE)))
         # The 4:3 rectangle centred; each picture pixel's middle shows its colour exactly, and the
         # letterbox shows black (the border of the text mode).
