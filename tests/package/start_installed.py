@@ -1,6 +1,5 @@
 """Starts an installed korvalen under a private Xvfb display, waits for its window and the title
 picture, closes the window as a window manager would, and checks that it ends with status 0."""
-import os
 import sys
 
 from harness import x_session

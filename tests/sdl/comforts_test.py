@@ -34,8 +34,7 @@ sys.dont_write_bytecode = True
 
 from harness import sound_analysis
 from harness.game_states import Model, Session, fill_number_line, reach, sanitizer_env
-from harness.model_pictures import pixel
-from harness.x_session import Game, TestFailure, check, private_display, run_check, wait_for
+from harness.x_session import Game, check, private_display, run_check, wait_for
 
 PAUSED_TITLE = "KORVALEN - paused"
 FRAME_NS = 1_000_000_000 // 60

@@ -20,7 +20,6 @@ length, and in the battle the iterations a second (about 60) and their worst lat
 """
 
 import argparse
-import os
 import sys
 import time
 

@@ -14,7 +14,6 @@ against the device kept running.
 import argparse
 import os
 import subprocess
-import sys
 import tempfile
 import time
 

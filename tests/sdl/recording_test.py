@@ -111,8 +111,7 @@ def on_end_screen(picture):
 
 
 def wait_end_screen(session, timeout, what):
-    picture = wait_for(lambda: (lambda p: p if on_end_screen(p) else None)(session.picture()),
-                       timeout, what, interval=0.05)
+    wait_for(lambda: on_end_screen(session.picture()), timeout, what, interval=0.05)
     time.sleep(0.5)  # the whole screen drawn
     return session.picture()
 

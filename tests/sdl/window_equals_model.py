@@ -9,7 +9,6 @@ Usage: window_equals_model.py --korvalen PATH --headless PATH [--json FILE]
 """
 
 import argparse
-import os
 import sys
 import time
 

@@ -5,21 +5,10 @@ import time
 import unittest
 
 from harness import browser
-from web_pictures import differences, headless_pictures
+from web_pictures import OnePage, differences, headless_pictures
 
 
-class HeldKeys(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = browser.Server()
-        cls.browser = browser.Browser()
-        cls.browser.open(cls.server.url)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.close()
-
+class HeldKeys(OnePage):
     def noted(self):
         return len(self.browser.js("return korvalenPage.keysNotedAt()"))
 

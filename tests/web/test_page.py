@@ -6,23 +6,11 @@ import time
 import unittest
 
 from harness import browser
-from harness import runner as k
-from web_pictures import clock_text, differences, headless_pictures
+from web_pictures import OnePage, clock_text, differences, headless_pictures
 
 
-class PageAndMenus(unittest.TestCase):
+class PageAndMenus(OnePage):
     """One page from its load through the menus and the briefing into a battle."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = browser.Server()
-        cls.browser = browser.Browser()
-        cls.browser.open(cls.server.url)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.close()
 
     def same_as_runner(self, page_picture, runner_picture, what):
         self.assertEqual(differences(page_picture, runner_picture), 0, what)

@@ -3,24 +3,13 @@ plays them, read from what the page's audio callback handed to the browser."""
 
 import unittest
 
-from harness import browser
 from harness import sound_analysis
+from web_pictures import OnePage
 
 TICK_SECONDS = 32 / 582.6
 
 
-class FirstTones(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = browser.Server()
-        cls.browser = browser.Browser()
-        cls.browser.open(cls.server.url)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.close()
-
+class FirstTones(OnePage):
     def test_a_full_number_line_beeps_1000_then_500_hz_for_a_tick_each_without_a_gap(self):
         b = self.browser
         b.wait_for_key_wait()

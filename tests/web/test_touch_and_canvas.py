@@ -5,25 +5,18 @@ go away when asked), and they type, move the cursor and fire as the keyboard doe
 import unittest
 
 from harness import browser
-from harness import runner as k
-from web_pictures import clock_text, differences, headless_pictures
+from web_pictures import OnePage, clock_text, differences, headless_pictures
 
 SCALE = 2
 
 
-class TouchPad(unittest.TestCase):
+class TouchPad(OnePage):
     @classmethod
-    def setUpClass(cls):
-        cls.server = browser.Server()
-        cls.browser = browser.Browser(width=800, height=760, scale=SCALE)
-        cls.browser.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                                           {"enabled": True, "maxTouchPoints": 1})
-        cls.browser.open(cls.server.url)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.close()
+    def make_browser(cls):
+        b = browser.Browser(width=800, height=760, scale=SCALE)
+        b.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                 {"enabled": True, "maxTouchPoints": 1})
+        return b
 
     def tap(self, selector):
         """A finger on the element's centre and off again."""

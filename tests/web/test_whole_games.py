@@ -7,21 +7,10 @@ import unittest
 
 from harness import browser
 from harness import runner as k
-from web_pictures import clock_text, differences, headless_pictures
+from web_pictures import OnePage, clock_text, differences, headless_pictures
 
 
-class LostGames(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = browser.Server()
-        cls.browser = browser.Browser()
-        cls.browser.open(cls.server.url)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.close()
-
+class LostGames(OnePage):
     def lose_a_game(self):
         """From the main menu: enemy power 0, missile power 9, and no key in the battle, to the
         defeat screen."""

@@ -1,7 +1,30 @@
-"""What the web tests share: the headless runner's pictures for a script, the page's time of
-day as the runner's clock command takes it, and the count of pixels two pictures differ in."""
+"""What the web tests share: one page served and open for a test class, the headless runner's
+pictures for a script, the page's time of day as the runner's clock command takes it, and the
+count of pixels two pictures differ in."""
 
+import unittest
+
+from harness import browser
 from harness import runner as k
+
+
+class OnePage(unittest.TestCase):
+    """A test class's page: served from 127.0.0.1 and open in a fresh browser for all its tests."""
+
+    @classmethod
+    def make_browser(cls):
+        return browser.Browser()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = browser.Server()
+        cls.browser = cls.make_browser()
+        cls.browser.open(cls.server.url)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
 
 
 def headless_pictures(*lines):
