@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "platform/desktop/command_line.h"
-#include "platform/desktop/settings_file.h"
-#include "platform/desktop/user_paths.h"
-#include "platform/recording/session_setup.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/services/services.h"
-#include "platform/system/run_settings.h"
+#include "host/desktop/command_line.h"
+#include "host/desktop/settings_file.h"
+#include "host/desktop/user_paths.h"
+#include "host/recording/session_setup.h"
+#include "host/sdl/sdl_host.h"
+#include "host/shell/run_settings.h"
+#include "machine/services/services.h"
 #include "screens/program.h"
 #include "tools/headless/emblem_icon.h"
 
@@ -34,34 +34,34 @@ void warn(std::string_view line) {
 int main(int argc, char** argv) {
   // The command line is answered before anything opens: help, the version and a mistake need
   // no window.
-  const platform::CommandLine line = platform::parseCommandLine(argc, argv);
+  const host::CommandLine line = host::parseCommandLine(argc, argv);
   switch (line.action) {
-    case platform::CommandLineAction::ShowHelp:
-      std::fputs(platform::usageText().c_str(), stdout);
+    case host::CommandLineAction::ShowHelp:
+      std::fputs(host::usageText().c_str(), stdout);
       return 0;
-    case platform::CommandLineAction::ShowVersion:
-      std::fputs(platform::versionText().c_str(), stdout);
+    case host::CommandLineAction::ShowVersion:
+      std::fputs(host::versionText().c_str(), stdout);
       return 0;
-    case platform::CommandLineAction::Refuse:
+    case host::CommandLineAction::Refuse:
       warn(line.problem);
       std::fputs("Try 'korvalen --help'.\n", stderr);
       return 2;
-    case platform::CommandLineAction::Play:
+    case host::CommandLineAction::Play:
       break;
   }
 
   // The kept settings with the command line's on top; what the player changes in the window
   // is kept, what the command line set is not.
-  platform::SettingsFile file(platform::userSettingsFile(), warn);
-  platform::RunSettings settings(file.load(), line.overrides,
-                                 [&file](const platform::Settings& kept) { file.save(kept); });
+  host::SettingsFile file(host::userSettingsFile(), warn);
+  host::RunSettings settings(file.load(), line.overrides,
+                             [&file](const host::Settings& kept) { file.save(kept); });
 
   // The recording to play is read, and the files to record into are opened, before the window
   // opens: a bad or unwritable file is told and nothing opens.
-  platform::SessionSetup session;
+  host::SessionSetup session;
   std::string problem;
-  const std::optional<std::filesystem::path> lastSession = platform::userLastSessionFile();
-  const platform::SessionRequest request{
+  const std::optional<std::filesystem::path> lastSession = host::userLastSessionFile();
+  const host::SessionRequest request{
       line.recordFile, line.playFile,
       settings.current().recordLastSession && lastSession ? lastSession->string() : std::string()};
   if (!session.prepare(request, warn, problem)) {
@@ -73,19 +73,19 @@ int main(int argc, char** argv) {
   // always the emblem the game draws. Before the window, so that the memory it takes goes back
   // at once.
   const std::vector<std::uint8_t> icon = tools::emblemIconPixels(kWindowIconSize);
-  const std::unique_ptr<platform::SdlHost> host = platform::openSdlHost(
-      "korvalen", settings.current(),
-      [&settings](const platform::Settings& now) { settings.playerChanged(now); });
+  const std::unique_ptr<host::SdlHost> host =
+      host::openSdlHost("korvalen", settings.current(),
+                        [&settings](const host::Settings& now) { settings.playerChanged(now); });
   if (host == nullptr) return 2;
   host->setWindowIcon(icon, kWindowIconSize);
   // The services end (and let go of the host's window, sound and keys) before the host does.
-  platform::Services io(session.wrap(*host));
+  machine::Services io(session.wrap(*host));
   core::GameState game{};
   try {
     const int status = screens::runProgram(game, io);
     session.finish();
     return status;
-  } catch (const platform::PlaybackMismatch& mismatch) {
+  } catch (const host::PlaybackMismatch& mismatch) {
     warn(session.mismatchMessage(mismatch));
     return 2;
   }

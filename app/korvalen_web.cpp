@@ -1,17 +1,17 @@
 // korvalen in a browser page: the game on the page's canvas, with Web Audio and the keyboard.
 
 #include "core/game_state.h"
-#include "platform/services/services.h"
-#include "platform/web/web_host.h"
+#include "host/web/web_host.h"
+#include "machine/services/services.h"
 #include "screens/program.h"
 
 int main() {
-  platform::WebHost host;
+  host::WebHost host;
   int status = 0;
   {
     // The services end (and let go of the host's canvas, sound and keys) before the page is
     // told that the program ended.
-    platform::Services io(host);
+    machine::Services io(host);
     core::GameState game{};
     status = screens::runProgram(game, io);
   }

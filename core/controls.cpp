@@ -4,7 +4,7 @@
 
 #include "core/controls.h"
 #include "core/pixel.h"
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 
 namespace core {
 
@@ -22,8 +22,8 @@ constexpr float kCursorBottomMost = 150;
 
 }  // namespace
 
-void readControls(GameState& game, platform::Services& io) {
-  const platform::KeyString key = io.keyboard.pollKey();
+void readControls(GameState& game, machine::Services& io) {
+  const machine::KeyString key = io.keyboard.pollKey();
   if (key.empty()) return;
   // Keys typed ahead are lost: one key moves the cursor one step, however fast keys come.
   while (!io.keyboard.pollKey().empty()) {
@@ -54,14 +54,14 @@ void readControls(GameState& game, platform::Services& io) {
   }
 }
 
-void moveCursorPicture(GameState& game, platform::Services& io, float x, float y) {
+void moveCursorPicture(GameState& game, machine::Services& io, float x, float y) {
   io.screen.putImageXor(game.cursorImage, toPixel(game.cursorX), toPixel(game.cursorY));
   io.screen.putImageXor(game.cursorImage, toPixel(x), toPixel(y));
   game.cursorX = x;
   game.cursorY = y;
 }
 
-void redrawCursor(GameState& game, platform::Services& io) {
+void redrawCursor(GameState& game, machine::Services& io) {
   // Runs in every aiming iteration, also when the position is unchanged: the two placements
   // at one spot then leave the picture as it was.
   moveCursorPicture(game, io, game.nextCursorX, game.nextCursorY);

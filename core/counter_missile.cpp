@@ -4,7 +4,7 @@
 
 #include "core/controls.h"
 #include "core/pixel.h"
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 
 namespace core {
 
@@ -23,7 +23,7 @@ constexpr std::string_view kKillTune = "MBL16O0DCAB";
 
 // Looks at the rows once, when the blast has reached its full size, and destroys the first
 // one within reach.
-void destroyFirstMissileInReach(GameState& game, platform::Services& io) {
+void destroyFirstMissileInReach(GameState& game, machine::Services& io) {
   const float reachX = static_cast<float>(game.antiMissilePower + 1);
   const float reachY = static_cast<float>(game.antiMissilePower);
   for (Missile& missile : game.missiles) {
@@ -44,7 +44,7 @@ void destroyFirstMissileInReach(GameState& game, platform::Services& io) {
 
 }  // namespace
 
-void launchIfRequested(GameState& game, platform::Services& io) {
+void launchIfRequested(GameState& game, machine::Services& io) {
   if (game.fireRequested == 0) return;
   game.fireRequested = 0;
 
@@ -61,8 +61,8 @@ void launchIfRequested(GameState& game, platform::Services& io) {
   blastStep(game, io);
 }
 
-void blastStep(GameState& game, platform::Services& io) {
-  platform::Screen& screen = io.screen;
+void blastStep(GameState& game, machine::Services& io) {
+  machine::Screen& screen = io.screen;
   const int centreX = toPixel(game.blastX);
   const int centreY = toPixel(game.blastY);
 

@@ -3,11 +3,11 @@
 #include "core/controls.h"
 #include "core/counter_missile.h"
 #include "enemy/enemy_step.h"
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 
 namespace core {
 
-Outcome mainLoop(GameState& game, platform::Services& io) {
+Outcome mainLoop(GameState& game, machine::Services& io) {
   for (;;) {
     io.system.mainLoopHead();
     const Outcome outcome = mainLoopIteration(game, io);
@@ -16,7 +16,7 @@ Outcome mainLoop(GameState& game, platform::Services& io) {
   }
 }
 
-Outcome mainLoopIteration(GameState& game, platform::Services& io) {
+Outcome mainLoopIteration(GameState& game, machine::Services& io) {
   if (game.blastActive != 0) {
     // While a blast grows no key is read and the cursor stays parked over the launcher.
     blastStep(game, io);

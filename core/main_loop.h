@@ -3,7 +3,7 @@
 #include "core/game_state.h"
 #include "core/outcome.h"
 
-namespace platform {
+namespace machine {
 class Services;
 }
 
@@ -11,8 +11,8 @@ namespace core {
 
 // The game's one loop: entered at its head after the set-up, left when the enemy step ends
 // the game (Victory or Defeat).
-Outcome mainLoop(GameState& game, platform::Services& io);
+Outcome mainLoop(GameState& game, machine::Services& io);
 // One iteration of the loop (blast step, or controls, cursor and launch; then the enemy step).
-Outcome mainLoopIteration(GameState& game, platform::Services& io);
+Outcome mainLoopIteration(GameState& game, machine::Services& io);
 
 }  // namespace core

@@ -7,7 +7,7 @@
 
 #include "core/main_loop.h"
 #include "enemy/attack_wave.h"
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 
 namespace core {
 
@@ -74,7 +74,7 @@ constexpr std::array<CityLabel, kCityRows> kCityLabels{{
 constexpr int kLabelRow = 25;
 
 // The cursor picture is drawn here, captured, and the screen cleared again.
-void captureCursorPicture(GameState& game, platform::Screen& screen) {
+void captureCursorPicture(GameState& game, machine::Screen& screen) {
   screen.drawCircle(110, 110, 5, 3);
   screen.drawLine(100, 110, 105, 110);
   screen.drawLine(115, 110, 120, 110);
@@ -84,7 +84,7 @@ void captureCursorPicture(GameState& game, platform::Screen& screen) {
   screen.clearScreen();
 }
 
-void drawSkyline(const GameState& game, platform::Screen& screen) {
+void drawSkyline(const GameState& game, machine::Screen& screen) {
   const std::array<std::string_view, 3> stored{game.skylinePieceA, game.skylinePieceB,
                                                game.skylinePieceC};
   screen.plot(0, 180, 3);  // also the turtle's starting point
@@ -97,8 +97,8 @@ void drawSkyline(const GameState& game, platform::Screen& screen) {
 
 }  // namespace
 
-void setUpNewGame(GameState& game, platform::Services& io) {
-  platform::Screen& screen = io.screen;
+void setUpNewGame(GameState& game, machine::Services& io) {
+  machine::Screen& screen = io.screen;
 
   game.splitState = SplitAvailable;
   game.splitParent = 33;  // no row
@@ -136,17 +136,17 @@ void setUpNewGame(GameState& game, platform::Services& io) {
 
   for (const CityLabel& label : kCityLabels) {
     screen.locate(kLabelRow, label.column);
-    screen.printText(label.text, platform::LineEnd::Keep);
+    screen.printText(label.text, machine::LineEnd::Keep);
   }
   screen.locate(1, 1);
-  screen.printText("", platform::LineEnd::Keep);
+  screen.printText("", machine::LineEnd::Keep);
 
   game.cursorX = 120;
   game.cursorY = 100;
   screen.putImageXor(game.cursorImage, 120, 100);
 }
 
-Outcome newGame(GameState& game, platform::Services& io) {
+Outcome newGame(GameState& game, machine::Services& io) {
   setUpNewGame(game, io);
   return mainLoop(game, io);
 }

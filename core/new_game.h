@@ -3,7 +3,7 @@
 #include "core/game_state.h"
 #include "core/outcome.h"
 
-namespace platform {
+namespace machine {
 class Services;
 }
 
@@ -18,9 +18,9 @@ inline constexpr std::string_view kSkylinePieceC =
 
 // Sets up one game (the per-game fields, the seed, the cursor picture, the cities, the wave,
 // the battlefield, the cursor) without entering the main loop.
-void setUpNewGame(GameState& game, platform::Services& io);
+void setUpNewGame(GameState& game, machine::Services& io);
 
 // Starts one game: the set-up, then the main loop; returns how the game ended.
-Outcome newGame(GameState& game, platform::Services& io);
+Outcome newGame(GameState& game, machine::Services& io);
 
 }  // namespace core

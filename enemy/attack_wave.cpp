@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 
 namespace enemy {
 
 using core::GameState;
 
-void setUpAttackWave(GameState& game, platform::Services& io) {
+void setUpAttackWave(GameState& game, machine::Services& io) {
   // The draws come in row order, all before anything else, so one seed always gives the same
   // start points to the same rows.
   for (int i = 0; i < core::kWaveRows; ++i) {

@@ -2,7 +2,7 @@
 // The attack wave: enemy missiles launched one by one at random moments.
 #include "core/game_state.h"
 
-namespace platform {
+namespace machine {
 class Services;
 }
 
@@ -10,6 +10,6 @@ namespace enemy {
 
 // Lays out the twelve wave rows and sets enemiesPending; needs the cities' x and a seeded
 // random generator.
-void setUpAttackWave(core::GameState& game, platform::Services& io);
+void setUpAttackWave(core::GameState& game, machine::Services& io);
 
 }  // namespace enemy

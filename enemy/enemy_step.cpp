@@ -6,7 +6,7 @@
 #include "core/pixel.h"
 #include "enemy/ground_impact.h"
 #include "enemy/warhead_split.h"
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 
 namespace enemy {
 
@@ -31,7 +31,7 @@ struct PassResult {
 
 // The pass of a moving step: every flying row falls one pixel, leaving one more trail pixel.
 // A defeat ends the pass at once.
-PassResult moveMissiles(GameState& game, platform::Services& io) {
+PassResult moveMissiles(GameState& game, machine::Services& io) {
   int idleCount = 0;
   for (int row = 0; row < core::kMissileRows; ++row) {
     core::Missile& missile = game.missiles[row];
@@ -57,7 +57,7 @@ PassResult moveMissiles(GameState& game, platform::Services& io) {
 }
 
 // At most one launch, lowest waiting row first; with none left, the supply message.
-void launchNextMissile(GameState& game, platform::Services& io) {
+void launchNextMissile(GameState& game, machine::Services& io) {
   if (io.system.random() < kLaunchChance) return;
   for (int row = kFirstLaunchRow; row <= kLastLaunchRow; ++row) {
     if (game.missiles[row].state == core::Waiting) {
@@ -66,13 +66,13 @@ void launchNextMissile(GameState& game, platform::Services& io) {
     }
   }
   io.screen.locate(1, 3);
-  io.screen.printText(kSupplyMessage, platform::LineEnd::End);
+  io.screen.printText(kSupplyMessage, machine::LineEnd::End);
   game.enemiesPending = 0;
 }
 
 }  // namespace
 
-Outcome enemyStep(GameState& game, platform::Services& io) {
+Outcome enemyStep(GameState& game, machine::Services& io) {
   if (game.enemyPower > game.moveDelayCounter) {
     game.moveDelayCounter = static_cast<std::int16_t>(game.moveDelayCounter + 1);
     return Outcome::Continue;

@@ -3,7 +3,7 @@
 #include "core/game_state.h"
 #include "core/outcome.h"
 
-namespace platform {
+namespace machine {
 class Services;
 }
 
@@ -11,6 +11,6 @@ namespace enemy {
 
 // The enemy's share of every main-loop iteration: the delay, the pass over the rows, the
 // victory test, the split or the launch cadence.
-core::Outcome enemyStep(core::GameState& game, platform::Services& io);
+core::Outcome enemyStep(core::GameState& game, machine::Services& io);
 
 }  // namespace enemy

@@ -1,7 +1,7 @@
 #include "enemy/ground_impact.h"
 
 #include "core/pixel.h"
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 
 namespace enemy {
 
@@ -17,7 +17,7 @@ constexpr int kEraseLag = 5;
 
 }  // namespace
 
-Outcome groundImpact(core::GameState& game, platform::Services& io, int row) {
+Outcome groundImpact(core::GameState& game, machine::Services& io, int row) {
   core::Missile& missile = game.missiles[row];
   const int centreX = core::toPixel(missile.x);
 

@@ -3,7 +3,7 @@
 #include "core/game_state.h"
 #include "core/outcome.h"
 
-namespace platform {
+namespace machine {
 class Services;
 }
 
@@ -11,6 +11,6 @@ namespace enemy {
 
 // The row has reached the ground: the sounded blast, the city lost, the trail wiped, the row
 // cleared. Continue while a city stands, else Defeat.
-core::Outcome groundImpact(core::GameState& game, platform::Services& io, int row);
+core::Outcome groundImpact(core::GameState& game, machine::Services& io, int row);
 
 }  // namespace enemy

@@ -3,14 +3,14 @@
 #include <array>
 #include <string_view>
 
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 #include "screens/print_at.h"
 
 namespace screens {
 
 namespace {
 
-using platform::LineEnd;
+using machine::LineEnd;
 
 struct StoryLine {
   int row;
@@ -71,20 +71,20 @@ constexpr int kTextColour = 7;
 // The power a key stands for: the number its text spells, taken only when above 2. Only the
 // single characters "3".."9" qualify; every other key (other digits, letters, extended keys)
 // spells nothing above 2.
-int powerOfKey(const platform::KeyString& key) {
+int powerOfKey(const machine::KeyString& key) {
   if (key.size() != 1) return 0;
   const char c = key.view()[0];
   return c >= '3' && c <= '9' ? c - '0' : 0;
 }
 
-void showStoryPage(platform::Screen& screen) {
+void showStoryPage(machine::Screen& screen) {
   for (const StoryLine& line : kStoryPage) {
     screen.setColours(line.colour);
     printAt(screen, line.row, line.column, line.text);
   }
 }
 
-void showControlsPage(platform::Screen& screen) {
+void showControlsPage(machine::Screen& screen) {
   screen.clearScreen();
   // Too long for the rest of row 3, so it begins row 4.
   printAt(screen, 3, 18, kControlsHeading);
@@ -105,8 +105,8 @@ void showControlsPage(platform::Screen& screen) {
 
 }  // namespace
 
-void briefing(core::GameState& game, platform::Services& io) {
-  platform::Screen& screen = io.screen;
+void briefing(core::GameState& game, machine::Services& io) {
+  machine::Screen& screen = io.screen;
   screen.setScreenMode(0, 1);
   screen.setColours(1, 0);
   screen.setTextWidth(40);

@@ -2,7 +2,7 @@
 // The briefing: the counter-missile power asked for, then the controls shown.
 #include "core/game_state.h"
 
-namespace platform {
+namespace machine {
 class Services;
 }
 
@@ -10,6 +10,6 @@ namespace screens {
 
 // The story page with the choice of antiMissilePower (keys 3..9), then the controls page and
 // any key.
-void briefing(core::GameState& game, platform::Services& io);
+void briefing(core::GameState& game, machine::Services& io);
 
 }  // namespace screens

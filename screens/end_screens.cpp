@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 #include "screens/briefing.h"
 #include "screens/print_at.h"
 
@@ -10,7 +10,7 @@ namespace screens {
 
 namespace {
 
-using platform::LineEnd;
+using machine::LineEnd;
 
 constexpr std::string_view kHeHeHe = "HE HE HE     ?        ";
 constexpr std::string_view kAllBasesDestroyed = "ALL BASES DESTROYED     ...   ";
@@ -48,23 +48,23 @@ void updateHighScore(core::GameState& game) {
 
 // Takes keys one at a time until one is exactly the one-character "Y", "y", "N" or "n"; every
 // other key, extended keys included, is ignored. The buffer is deliberately not flushed first.
-bool answeredYes(platform::Keyboard& keyboard) {
+bool answeredYes(machine::Keyboard& keyboard) {
   for (;;) {
-    const platform::KeyString key = keyboard.waitForKey();
+    const machine::KeyString key = keyboard.waitForKey();
     if (key == "Y" || key == "y") return true;
     if (key == "N" || key == "n") return false;
   }
 }
 
-[[noreturn]] void quit(platform::Services& io) {
+[[noreturn]] void quit(machine::Services& io) {
   io.screen.clearScreen();
   io.system.endProgram();
 }
 
 }  // namespace
 
-void defeatScreen(core::GameState& game, platform::Services& io) {
-  platform::Screen& screen = io.screen;
+void defeatScreen(core::GameState& game, machine::Services& io) {
+  machine::Screen& screen = io.screen;
   screen.clearScreen();
   screen.setColours(4, 7);
   printAt(screen, 6, 9, kHeHeHe);
@@ -82,8 +82,8 @@ void defeatScreen(core::GameState& game, platform::Services& io) {
   if (!answeredYes(io.keyboard)) quit(io);
 }
 
-void victoryScreen(core::GameState& game, platform::Services& io) {
-  platform::Screen& screen = io.screen;
+void victoryScreen(core::GameState& game, machine::Services& io) {
+  machine::Screen& screen = io.screen;
   std::int16_t survivors = 0;
   for (const core::City& city : game.cities)
     survivors = static_cast<std::int16_t>(survivors + city.alive);

@@ -5,7 +5,7 @@
 
 namespace screens {
 
-void playGames(core::GameState& game, platform::Services& io) {
+void playGames(core::GameState& game, machine::Services& io) {
   // Each game returns here when it ends, so a replay starts from the same stack as the first
   // game instead of piling the calls of earlier games up.
   for (;;) {

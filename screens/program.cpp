@@ -1,17 +1,17 @@
 #include "screens/program.h"
 
-#include "platform/services/services.h"
-#include "platform/system/fatal_error.h"
+#include "machine/services/services.h"
+#include "machine/system/fatal_error.h"
 #include "screens/start_up.h"
 
 namespace screens {
 
-int runProgram(core::GameState& game, platform::Services& io) {
+int runProgram(core::GameState& game, machine::Services& io) {
   try {
     startUp(game, io);
-  } catch (const platform::ProgramExit& exit) {
+  } catch (const machine::ProgramExit& exit) {
     return exit.status;
-  } catch (const platform::FatalError& error) {
+  } catch (const machine::FatalError& error) {
     io.system.reportFatalError(error);
     // Hold the report on the screen until a key comes or the window is closed.
     try {

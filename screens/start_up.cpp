@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 #include "screens/briefing.h"
 #include "screens/game_flow.h"
 #include "screens/print_at.h"
@@ -12,7 +12,7 @@ namespace screens {
 
 namespace {
 
-using platform::LineEnd;
+using machine::LineEnd;
 
 constexpr std::string_view kMenuTitle = "KORVALEN MAIN MENU.";
 constexpr std::string_view kMenuQuestion = "ENEMY POWER MISSILES ...  :       ";
@@ -30,8 +30,8 @@ constexpr int kNormalColour = 2;
 
 // Shows the main menu and reads the enemy power. Any number the input accepts is stored as
 // typed, without a range check: it is only the enemy's delay count.
-void mainMenu(core::GameState& game, platform::Services& io) {
-  platform::Screen& screen = io.screen;
+void mainMenu(core::GameState& game, machine::Services& io) {
+  machine::Screen& screen = io.screen;
   screen.setColours(kTextColour);
   printAt(screen, 3, 10, kMenuTitle, LineEnd::End);
   screen.setColours(kQuestionColour);
@@ -52,14 +52,14 @@ void mainMenu(core::GameState& game, platform::Services& io) {
 
 }  // namespace
 
-void colourDisplaySetUp(platform::Services& io) {
+void colourDisplaySetUp(machine::Services& io) {
   io.system.selectColourDisplay();
   io.screen.setCursorShape(1, 6, 7);
   io.screen.setScreenMode(0);
   io.screen.setTextWidth(40);
 }
 
-void startUp(core::GameState& game, platform::Services& io) {
+void startUp(core::GameState& game, machine::Services& io) {
   colourDisplaySetUp(io);
   io.screen.hideKeyLabels();
   game.blastActive = 0;

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/services/services.h"
+#include "machine/services/services.h"
 #include "screens/print_at.h"
 
 namespace screens {
@@ -77,21 +77,21 @@ constexpr int kSwitchesPerPhase = 300;
 // Each phase of the flashing is held this long, so that all six are seen and equally long.
 constexpr int kPhaseMilliseconds = 500;
 
-void drawPath(platform::Screen& screen, std::span<const PathPoint> path) {
+void drawPath(machine::Screen& screen, std::span<const PathPoint> path) {
   for (std::size_t i = 1; i < path.size(); ++i) {
     screen.drawLine(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y, kLineColour);
   }
 }
 
-void switchPalette(platform::Services& io, int palette) {
+void switchPalette(machine::Services& io, int palette) {
   for (int i = 0; i < kSwitchesPerPhase; ++i) io.screen.setColours(0, palette);
   io.system.pause(kPhaseMilliseconds);
 }
 
 }  // namespace
 
-void titleSequence(platform::Services& io) {
-  platform::Screen& screen = io.screen;
+void titleSequence(machine::Services& io) {
+  machine::Screen& screen = io.screen;
   screen.clearScreen();
   screen.setScreenMode(1, 0);
   screen.setColours(0, 1);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The layer rules as a text check, beside the build's include views: SDL only in platform/sdl/,
-# emscripten only in platform/web/, no game, tool or program header in platform/, nothing
-# outside tests/ including a test file.
+# The layer rules as a text check, beside the build's include views: SDL only in host/sdl/,
+# emscripten only in host/web/, the emulated machine free of every host, the player's shell free
+# of SDL and emscripten, no game, tool or program header in machine/ or host/, nothing outside
+# tests/ including a test file.
 root=${1:-.}
 status=0
 report() {  # report <what> <hits>
@@ -12,23 +13,29 @@ report() {  # report <what> <hits>
   fi
 }
 sources() { grep -rn -E "$1" "${@:2}" --include='*.cpp' --include='*.h' 2>/dev/null; }
+code=("$root"/core "$root"/enemy "$root"/screens "$root"/machine "$root"/host "$root"/tools
+      "$root"/app)
+for folder in "${code[@]}"; do
+  [[ -d $folder ]] || report "a folder of the code is missing" "$folder"
+done
+[[ -e $root/platform ]] && report "the old folder is back" "$root/platform"
 
-report "SDL included outside platform/sdl/" \
-  "$(sources '#\s*include\s*[<"]SDL' "$root"/core "$root"/enemy "$root"/screens "$root"/platform \
-       "$root"/tools "$root"/app | grep -v "^$root/platform/sdl/")"
-report "emscripten included outside platform/web/" \
-  "$(sources '#\s*include\s*[<"]emscripten' "$root"/core "$root"/enemy "$root"/screens \
-       "$root"/platform "$root"/tools "$root"/app | grep -v "^$root/platform/web/")"
-report "a game, tool or program header included in platform/" \
-  "$(sources '#\s*include\s*"(core|enemy|screens|tools|app)/' "$root"/platform)"
+report "SDL included outside host/sdl/" \
+  "$(sources '#\s*include\s*[<"]SDL' "${code[@]}" | grep -v "^$root/host/sdl/")"
+report "emscripten included outside host/web/" \
+  "$(sources '#\s*include\s*[<"]emscripten' "${code[@]}" | grep -v "^$root/host/web/")"
+report "a game, tool or program header included in machine/ or host/" \
+  "$(sources '#\s*include\s*"(core|enemy|screens|tools|app)/' "$root"/machine "$root"/host)"
+report "a host header included in machine/" \
+  "$(sources '#\s*include\s*"host/' "$root"/machine)"
+report "a header of a real host included in host/shell/" \
+  "$(sources '#\s*include\s*"host/(sdl|web|desktop|headless|recording|output)/' "$root"/host/shell)"
 report "a test file included outside tests/" \
-  "$(sources '#\s*include\s*"tests/' "$root"/core "$root"/enemy "$root"/screens "$root"/platform \
-       "$root"/tools "$root"/app)"
-# What Windows does its own way lives in a windows/ folder of a desktop layer (platform/sdl/,
-# platform/desktop/), chosen by the build, not by conditions in the code.
-report "Windows headers or conditions outside platform/*/windows/" \
-  "$(sources '#\s*include\s*<windows\.h>|_WIN32|__MINGW' "$root"/core "$root"/enemy \
-       "$root"/screens "$root"/platform "$root"/tools "$root"/app |
-     grep -v -E "^$root/platform/(sdl|desktop)/windows/")"
-[[ $status -eq 0 ]] && echo "the layers hold: SDL in platform/sdl/ only, emscripten in platform/web/ only, Windows in platform/*/windows/ only, platform/ free of the game"
+  "$(sources '#\s*include\s*"tests/' "${code[@]}")"
+# What Windows does its own way lives in a windows/ folder of a desktop layer (host/sdl/,
+# host/desktop/), chosen by the build, not by conditions in the code.
+report "Windows headers or conditions outside host/*/windows/" \
+  "$(sources '#\s*include\s*<windows\.h>|_WIN32|__MINGW' "${code[@]}" |
+     grep -v -E "^$root/host/(sdl|desktop)/windows/")"
+[[ $status -eq 0 ]] && echo "the layers hold: SDL in host/sdl/ only, emscripten in host/web/ only, Windows in host/*/windows/ only, machine/ free of every host, machine/ and host/ free of the game"
 exit $status

@@ -10,23 +10,23 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound/sound.h"
-#include "platform/sound/sound_queue.h"
-#include "platform/sound/speaker.h"
-#include "platform/system/host.h"
+#include "machine/sound/sound.h"
+#include "machine/sound/sound_queue.h"
+#include "machine/sound/speaker.h"
+#include "machine/system/host.h"
 
 namespace {
 
-using platform::SoundQueue;
-using platform::Speaker;
+using machine::SoundQueue;
+using machine::Speaker;
 
-class NullSink final : public platform::SpeakerSink {
+class NullSink final : public machine::SpeakerSink {
  public:
   void run(int, int) override {}
 };
 
 // Consumer thread only: what started, and at which frame.
-class StartLog final : public platform::SpeakerObserver {
+class StartLog final : public machine::SpeakerObserver {
  public:
   void entryStarted(std::uint32_t sequence, std::int64_t frame) override {
     sequences.push_back(sequence);
@@ -59,18 +59,18 @@ class ConsumerThread {
 };
 
 // A host on the wall clock whose waits sleep: the game thread of the SDL host in miniature.
-class SleepingHost final : public platform::Host {
+class SleepingHost final : public machine::Host {
  public:
-  void connect(platform::KeyboardBuffer&, Speaker&, const platform::Screen&) override {}
+  void connect(machine::KeyboardBuffer&, Speaker&, const machine::Screen&) override {}
   void disconnect() override {}
   std::int64_t nowNs() override {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                 start_)
         .count();
   }
-  platform::TimeOfDay timeOfDay() override { return {}; }
+  machine::TimeOfDay timeOfDay() override { return {}; }
   void present() override {}
-  void waitUntil(std::int64_t deadlineNs, platform::Wake) override {
+  void waitUntil(std::int64_t deadlineNs, machine::Wake) override {
     ++waits;
     std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(deadlineNs));
   }
@@ -90,7 +90,7 @@ struct SoundRig {
   Speaker speaker{queue};
   StartLog log;
   SleepingHost host;
-  platform::Sound sound{host, queue, speaker};
+  machine::Sound sound{host, queue, speaker};
 };
 
 // Every entry started once, in the order queued, none before the one before it had played

@@ -17,9 +17,9 @@
 #include "core/new_game.h"
 #include "core/outcome.h"
 #include "core/pixel.h"
-#include "platform/keyboard/keyboard_buffer.h"
-#include "platform/services/services.h"
-#include "platform/system/host.h"
+#include "machine/keyboard/keyboard_buffer.h"
+#include "machine/services/services.h"
+#include "machine/system/host.h"
 #include "tests/support/headless_rig.h"
 #include "tools/support/battle_keys.h"
 
@@ -43,7 +43,7 @@ inline CursorPicture decodePicture(std::span<const std::uint8_t> image) {
 }
 
 // Every sound entry queued, with what the test chose to look at when it was queued.
-struct SoundLog final : platform::SoundObserver {
+struct SoundLog final : machine::SoundObserver {
   struct Entry {
     int frequencyHz;
     int durationUnits;
@@ -74,11 +74,11 @@ struct BattleRig : testing_support::HeadlessRig {
   BattleRig() { io->sound.setObserver(&sounds); }
   ~BattleRig() { io->sound.setObserver(nullptr); }
 
-  platform::Screen& screen() { return io->screen; }
+  machine::Screen& screen() { return io->screen; }
   int pixel(int x, int y) { return io->screen.pixel(x, y); }
 
   // A game's set-up at this time of day.
-  void startGame(platform::TimeOfDay time = {12, 0, 0, 0}) {
+  void startGame(machine::TimeOfDay time = {12, 0, 0, 0}) {
     host.setTimeOfDay(time);
     core::setUpNewGame(game, *io);
   }
@@ -112,7 +112,7 @@ struct BattleRig : testing_support::HeadlessRig {
     game.blastRadius = 10;
   }
 
-  void push(platform::Key key) { host.pushKey(key); }
+  void push(machine::Key key) { host.pushKey(key); }
 
   // One iteration of the main loop, as mainLoop runs it.
   core::Outcome iterate() {

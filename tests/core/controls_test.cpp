@@ -19,7 +19,7 @@ class ControlsTest : public ::testing::Test {
     rig.game.enemyPower = 1000;
     rig.startGame();
   }
-  void readKey(platform::Key key) {
+  void readKey(machine::Key key) {
     rig.push(key);
     core::readControls(rig.game, *rig.io);
   }
@@ -29,7 +29,7 @@ class ControlsTest : public ::testing::Test {
 TEST_F(ControlsTest, arrowsMoveTenPixelsWithinTheBounds) {
   struct Case {
     float x, y;
-    platform::Key key;
+    machine::Key key;
     float expectedX, expectedY;
   };
   const std::vector<Case> cases = {
@@ -81,7 +81,7 @@ TEST_F(ControlsTest, keysTypedAheadGiveOneStepAndAreLost) {
 }
 
 TEST_F(ControlsTest, keyNotInTheMapEmptiesTheBufferAndDoesNothingElse) {
-  for (platform::Key first : {kF1Key, typedKey('x'), typedKey(' ')}) {
+  for (machine::Key first : {kF1Key, typedKey('x'), typedKey(' ')}) {
     rig.push(first);
     rig.push(kRightKey);
     rig.push(kEscKey);

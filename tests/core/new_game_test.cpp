@@ -70,8 +70,8 @@ TEST(NewGameFields, setUpResetsOneGameAndKeepsTheRun) {
   EXPECT_EQ(g.skylinePieceB, core::kSkylinePieceB);
   EXPECT_EQ(g.skylinePieceC, core::kSkylinePieceC);
 
-  const platform::Screen& screen = rig.screen();
-  EXPECT_EQ(screen.mode(), platform::ScreenMode::Graphics);
+  const machine::Screen& screen = rig.screen();
+  EXPECT_EQ(screen.mode(), machine::ScreenMode::Graphics);
   EXPECT_EQ(screen.width(), 40);
   EXPECT_EQ(screen.background(), 0);
   EXPECT_EQ(screen.palette(), 0);

@@ -5,14 +5,14 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/keyboard/keyboard_buffer.h"
-#include "platform/keyboard/scan_codes.h"
+#include "machine/keyboard/keyboard_buffer.h"
+#include "machine/keyboard/scan_codes.h"
 
 namespace fuzz {
 
-namespace scan = platform::scan;
+namespace scan = machine::scan;
 
-inline constexpr std::array<platform::Key, 32> kControlKeys = {{
+inline constexpr std::array<machine::Key, 32> kControlKeys = {{
     {13, scan::kEnter},
     {27, scan::kEsc},
     {8, scan::kBackspace},
@@ -53,9 +53,9 @@ inline constexpr std::uint8_t kIdle = 0x1D;
 inline constexpr std::uint8_t kIdleFor = 0x1E;
 inline constexpr std::uint8_t kBurst = 0x1F;
 
-inline platform::Key keyForByte(std::uint8_t byte) {
+inline machine::Key keyForByte(std::uint8_t byte) {
   if (byte < kControlKeys.size()) return kControlKeys[byte];
-  return platform::Key{byte, scan::forCharacter(byte)};
+  return machine::Key{byte, scan::forCharacter(byte)};
 }
 
 }  // namespace fuzz

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/headless/headless_host.h"
-#include "platform/keyboard/number_parse.h"
-#include "platform/services/services.h"
+#include "host/headless/headless_host.h"
+#include "machine/keyboard/number_parse.h"
+#include "machine/services/services.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/key_bytes.h"
 #include "tests/fuzz/screen_snapshot.h"
@@ -24,10 +24,10 @@ class ExpectedLine {
   static constexpr int kMaxLength = 255;
 
   // Applies a key; true when Enter ends the line.
-  bool apply(platform::Key key) {
+  bool apply(machine::Key key) {
     if (key.character == 0) {
-      if (key.scanCode == platform::scan::kLeft && edit_ > 0) --edit_;
-      if (key.scanCode == platform::scan::kRight && edit_ < length_) ++edit_;
+      if (key.scanCode == machine::scan::kLeft && edit_ > 0) --edit_;
+      if (key.scanCode == machine::scan::kRight && edit_ < length_) ++edit_;
       return false;
     }
     if (key.character == 13) return true;
@@ -58,28 +58,28 @@ class ExpectedLine {
   int edit_ = 0;
 };
 
-class Typist final : public platform::HeadlessDriver {
+class Typist final : public host::HeadlessDriver {
  public:
   explicit Typist(fuzz::FuzzInput& input) : input_(input) {}
 
-  void atMainLoopHead(platform::HeadlessHost&) override {
+  void atMainLoopHead(host::HeadlessHost&) override {
     fuzz::fail("the number input reached a main-loop head");
   }
-  void atKeyWait(platform::HeadlessHost& host) override {
+  void atKeyWait(host::HeadlessHost& host) override {
     fuzz::require(!answered_, "the number input asked again after a valid line");
-    const platform::Key key =
+    const machine::Key key =
         input_.empty() ? fuzz::kControlKeys[0] : fuzz::keyForByte(input_.byte());
     host.pushKey(key);
     if (line_.apply(key)) {
-      const platform::TypedNumber number = platform::parseTypedNumber(line_.text());
-      if (number.status == platform::TypedNumberStatus::Valid) {
+      const machine::TypedNumber number = machine::parseTypedNumber(line_.text());
+      if (number.status == machine::TypedNumberStatus::Valid) {
         answered_ = true;
         expected_ = number.value;
       }
       line_.clear();
     }
   }
-  void afterTimePassed(platform::HeadlessHost&) override {}
+  void afterTimePassed(host::HeadlessHost&) override {}
 
   bool answered() const { return answered_; }
   std::int16_t expected() const { return expected_; }
@@ -96,7 +96,7 @@ class Typist final : public platform::HeadlessDriver {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
   testing_support::HeadlessRig rig;
-  platform::Screen& screen = rig.io->screen;
+  machine::Screen& screen = rig.io->screen;
 
   // Where the question is asked: text mode of 40 or 80 columns, or the graphics mode, at any
   // cell, with a prompt of up to 63 characters.
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.setScreenMode(0, 1);
     screen.setTextWidth(layout & 2 ? 80 : 40);
   }
-  screen.locate(1 + input.byte() % platform::Screen::kRows, 1 + input.byte() % screen.width());
+  screen.locate(1 + input.byte() % machine::Screen::kRows, 1 + input.byte() % screen.width());
   const std::string_view prompt = input.bytes(input.byte() % 64);
 
   Typist typist(input);

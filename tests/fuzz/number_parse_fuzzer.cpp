@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keyboard/number_parse.h"
+#include "machine/keyboard/number_parse.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
 
-using platform::TypedNumber;
-using platform::TypedNumberStatus;
+using machine::TypedNumber;
+using machine::TypedNumberStatus;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -65,7 +65,7 @@ TypedNumber expectedNumber(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
-  const TypedNumber got = platform::parseTypedNumber(line);
+  const TypedNumber got = machine::parseTypedNumber(line);
   const TypedNumber expected = expectedNumber(line);
   if (!(got == expected)) {
     std::fprintf(stderr, "line \"%.*s\": status %d value %d, expected status %d value %d\n",

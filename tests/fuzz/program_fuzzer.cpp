@@ -32,9 +32,9 @@
 #include <cstdint>
 
 #include "core/game_state.h"
-#include "platform/headless/headless_host.h"
-#include "platform/services/services.h"
-#include "platform/system/random_generator.h"
+#include "host/headless/headless_host.h"
+#include "machine/services/services.h"
+#include "machine/system/random_generator.h"
 #include "screens/program.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/key_bytes.h"
@@ -54,7 +54,7 @@ constexpr std::int64_t kMaxNsBetweenStops = 10'000'000'000;
 // The longest run of draws below the launch chance anywhere in the generator's cycle of 2^24
 // states (the cycle is gone through once, plus enough to see a run that wraps round).
 int longestRunWithoutLaunch() {
-  platform::RandomGenerator generator;
+  machine::RandomGenerator generator;
   int run = 0;
   int longest = 0;
   for (std::uint32_t i = 0; i < (1u << 24) + 4096; ++i) {
@@ -75,12 +75,12 @@ std::uint64_t movingStepsBound() {
 // Thrown to end a run: the stream is spent at a key wait, or the run is set aside.
 struct StreamEnd {};
 
-class StreamPlayer final : public platform::HeadlessDriver {
+class StreamPlayer final : public host::HeadlessDriver {
  public:
-  StreamPlayer(fuzz::FuzzInput& input, const core::GameState& game, const platform::Screen& screen)
+  StreamPlayer(fuzz::FuzzInput& input, const core::GameState& game, const machine::Screen& screen)
       : input_(input), game_(game), screen_(screen) {}
 
-  void atMainLoopHead(platform::HeadlessHost& host) override {
+  void atMainLoopHead(host::HeadlessHost& host) override {
     stopped(host);
     if (!inGame_) startGame();
     fuzz::require(++gameIterations_ <= iterationBound_,
@@ -102,7 +102,7 @@ class StreamPlayer final : public platform::HeadlessDriver {
     push(host, byte);
   }
 
-  void atKeyWait(platform::HeadlessHost& host) override {
+  void atKeyWait(host::HeadlessHost& host) override {
     stopped(host);
     inGame_ = false;
     fuzz::require(fuzz::screenStateInRange(screen_), "the screen left its ranges");
@@ -118,7 +118,7 @@ class StreamPlayer final : public platform::HeadlessDriver {
     if (push(host, byte) == 0) throw StreamEnd{};
   }
 
-  void afterTimePassed(platform::HeadlessHost& host) override {
+  void afterTimePassed(host::HeadlessHost& host) override {
     fuzz::require(host.nowNs() - lastStopNs_ <= kMaxNsBetweenStops,
                   "the program ran too long between two stopping points");
   }
@@ -126,7 +126,7 @@ class StreamPlayer final : public platform::HeadlessDriver {
   int games() const { return games_; }
 
  private:
-  void stopped(platform::HeadlessHost& host) {
+  void stopped(host::HeadlessHost& host) {
     afterTimePassed(host);
     lastStopNs_ = host.nowNs();
   }
@@ -141,7 +141,7 @@ class StreamPlayer final : public platform::HeadlessDriver {
   }
 
   // Types the key of `byte`, or the burst it begins; returns how many keys were typed.
-  int push(platform::HeadlessHost& host, std::uint8_t byte) {
+  int push(host::HeadlessHost& host, std::uint8_t byte) {
     if (byte != kBurst) {
       host.pushKey(fuzz::keyForByte(byte));
       return 1;
@@ -156,7 +156,7 @@ class StreamPlayer final : public platform::HeadlessDriver {
 
   fuzz::FuzzInput& input_;
   const core::GameState& game_;
-  const platform::Screen& screen_;
+  const machine::Screen& screen_;
   bool inGame_ = false;
   int games_ = 0;
   std::uint64_t gameIterations_ = 0;

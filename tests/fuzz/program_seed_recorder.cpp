@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "platform/headless/headless_host.h"
-#include "platform/services/services.h"
+#include "host/headless/headless_host.h"
+#include "machine/services/services.h"
 #include "screens/program.h"
 #include "tests/fuzz/key_bytes.h"
 #include "tools/soak/soak_player.h"
@@ -22,13 +22,13 @@ using fuzz::kIdle;
 using fuzz::kIdleFor;
 
 // Runs `inner` and writes down, at each stopping point, the keys it typed.
-class Recorder final : public platform::HeadlessDriver {
+class Recorder final : public host::HeadlessDriver {
  public:
-  Recorder(platform::HeadlessDriver& inner, platform::KeyboardBuffer& buffer)
+  Recorder(host::HeadlessDriver& inner, machine::KeyboardBuffer& buffer)
       : inner_(inner), buffer_(buffer) {}
 
-  void atMainLoopHead(platform::HeadlessHost& host) override {
-    const std::vector<platform::Key> keys = typedBy([&] { inner_.atMainLoopHead(host); });
+  void atMainLoopHead(host::HeadlessHost& host) override {
+    const std::vector<machine::Key> keys = typedBy([&] { inner_.atMainLoopHead(host); });
     if (keys.empty()) {
       ++idleHeads_;
       return;
@@ -36,24 +36,24 @@ class Recorder final : public platform::HeadlessDriver {
     flushIdleHeads();
     record(keys);
   }
-  void atKeyWait(platform::HeadlessHost& host) override {
+  void atKeyWait(host::HeadlessHost& host) override {
     flushIdleHeads();
     record(typedBy([&] { inner_.atKeyWait(host); }));
   }
-  void afterTimePassed(platform::HeadlessHost& host) override { inner_.afterTimePassed(host); }
+  void afterTimePassed(host::HeadlessHost& host) override { inner_.afterTimePassed(host); }
 
   const std::vector<std::uint8_t>& stream() const { return stream_; }
 
  private:
   template <typename Typing>
-  std::vector<platform::Key> typedBy(Typing typing) {
+  std::vector<machine::Key> typedBy(Typing typing) {
     const int before = buffer_.size();
     typing();
-    std::vector<platform::Key> all;
-    platform::Key key;
+    std::vector<machine::Key> all;
+    machine::Key key;
     while (buffer_.pop(key)) all.push_back(key);
-    for (const platform::Key k : all) buffer_.push(k);
-    return std::vector<platform::Key>(all.begin() + before, all.end());
+    for (const machine::Key k : all) buffer_.push(k);
+    return std::vector<machine::Key>(all.begin() + before, all.end());
   }
 
   void flushIdleHeads() {
@@ -69,15 +69,15 @@ class Recorder final : public platform::HeadlessDriver {
     }
   }
 
-  void record(const std::vector<platform::Key>& keys) {
+  void record(const std::vector<machine::Key>& keys) {
     if (keys.size() > 1) {
       stream_.push_back(kBurst);
       stream_.push_back(static_cast<std::uint8_t>(keys.size() - 1));
     }
-    for (const platform::Key key : keys) stream_.push_back(byteFor(key));
+    for (const machine::Key key : keys) stream_.push_back(byteFor(key));
   }
 
-  static std::uint8_t byteFor(platform::Key key) {
+  static std::uint8_t byteFor(machine::Key key) {
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<std::uint8_t>(b);
       if (byte != kIdle && byte != kIdleFor && byte != kBurst && fuzz::keyForByte(byte) == key) {
@@ -88,8 +88,8 @@ class Recorder final : public platform::HeadlessDriver {
     std::exit(1);
   }
 
-  platform::HeadlessDriver& inner_;
-  platform::KeyboardBuffer& buffer_;
+  host::HeadlessDriver& inner_;
+  machine::KeyboardBuffer& buffer_;
   std::vector<std::uint8_t> stream_;
   int idleHeads_ = 0;
 };
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int games = std::atoi(argv[1]);
-  platform::HeadlessHost host;
-  auto io = std::make_unique<platform::Services>(host);
+  host::HeadlessHost host;
+  auto io = std::make_unique<machine::Services>(host);
   auto game = std::make_unique<core::GameState>();
   tools::SoakPlayer player(*game, games);
   Recorder recorder(player, io->keyboardBuffer());

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
-#include "platform/services/services.h"
-#include "platform/system/fatal_error.h"
+#include "host/headless/headless_host.h"
+#include "machine/services/services.h"
+#include "machine/system/fatal_error.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/screen_snapshot.h"
 #include "tests/support/circle_walk.h"
@@ -21,8 +21,8 @@
 
 namespace {
 
-using platform::LineEnd;
-using platform::Screen;
+using machine::LineEnd;
+using machine::Screen;
 
 constexpr int kOperations = 24;
 constexpr int kMaxCalls = 64;
@@ -165,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::ScreenSnapshot before(screen);
     try {
       calls.run(input.byte() % kOperations);
-    } catch (const platform::FatalError& error) {
-      fuzz::require(std::string_view(error.message()) == platform::kIllegalFunctionCall,
+    } catch (const machine::FatalError& error) {
+      fuzz::require(std::string_view(error.message()) == machine::kIllegalFunctionCall,
                     "a screen service failed with another message");
       fuzz::require(fuzz::ScreenSnapshot(screen) == before,
                     "a screen service that failed changed the model");

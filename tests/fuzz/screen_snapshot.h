@@ -7,12 +7,12 @@
 #include <cstring>
 #include <span>
 
-#include "platform/screen/screen.h"
+#include "machine/screen/screen.h"
 
 namespace fuzz {
 
 struct ScreenSnapshot {
-  explicit ScreenSnapshot(const platform::Screen& screen)
+  explicit ScreenSnapshot(const machine::Screen& screen)
       : mode(screen.mode()),
         width(screen.width()),
         colourSwitch(screen.colourSwitch()),
@@ -28,16 +28,16 @@ struct ScreenSnapshot {
         keyLabelsHidden(screen.keyLabelsHidden()),
         revision(screen.revision()) {
     std::memcpy(pixels.data(), screen.pixels().data(), pixels.size());
-    for (int row = 1; row <= platform::Screen::kRows; ++row) {
-      for (int column = 1; column <= platform::Screen::kMaxColumns; ++column) {
-        cells[(row - 1) * platform::Screen::kMaxColumns + (column - 1)] = screen.cell(row, column);
+    for (int row = 1; row <= machine::Screen::kRows; ++row) {
+      for (int column = 1; column <= machine::Screen::kMaxColumns; ++column) {
+        cells[(row - 1) * machine::Screen::kMaxColumns + (column - 1)] = screen.cell(row, column);
       }
     }
   }
 
   friend bool operator==(const ScreenSnapshot& a, const ScreenSnapshot& b) {
     // The grids by memcmp: element by element they would cost more than the calls checked.
-    static_assert(sizeof(platform::TextCell) == 3);
+    static_assert(sizeof(machine::TextCell) == 3);
     return a.mode == b.mode && a.width == b.width && a.colourSwitch == b.colourSwitch &&
            a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn &&
            a.cursorShape == b.cursorShape && a.textForeground == b.textForeground &&
@@ -49,37 +49,37 @@ struct ScreenSnapshot {
            std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
   }
 
-  platform::ScreenMode mode;
+  machine::ScreenMode mode;
   int width;
   int colourSwitch;
   int cursorRow;
   int cursorColumn;
-  platform::CursorShape cursorShape;
+  machine::CursorShape cursorShape;
   int textForeground;
   int textBackground;
   int background;
   int palette;
   int drawingColour;
-  platform::Point lastPoint;
+  machine::Point lastPoint;
   bool keyLabelsHidden;
   std::uint64_t revision;
-  std::array<std::uint8_t, platform::Screen::kPixelWidth * platform::Screen::kPixelHeight> pixels{};
-  std::array<platform::TextCell, platform::Screen::kRows * platform::Screen::kMaxColumns> cells{};
+  std::array<std::uint8_t, machine::Screen::kPixelWidth * machine::Screen::kPixelHeight> pixels{};
+  std::array<machine::TextCell, machine::Screen::kRows * machine::Screen::kMaxColumns> cells{};
 };
 
 // What must hold after every call that returned: the state stays inside its ranges.
-inline bool screenStateInRange(const platform::Screen& screen) {
-  const bool graphics = screen.mode() == platform::ScreenMode::Graphics;
+inline bool screenStateInRange(const machine::Screen& screen) {
+  const bool graphics = screen.mode() == machine::ScreenMode::Graphics;
   if (screen.width() != 40 && screen.width() != 80) return false;
   if (graphics && screen.width() != 40) return false;
-  if (screen.cursorRow() < 1 || screen.cursorRow() > platform::Screen::kRows) return false;
+  if (screen.cursorRow() < 1 || screen.cursorRow() > machine::Screen::kRows) return false;
   if (screen.cursorColumn() < 1 || screen.cursorColumn() > screen.width()) return false;
   if (screen.textForeground() < 0 || screen.textForeground() > 31) return false;
   if (screen.textBackground() < 0 || screen.textBackground() > 15) return false;
   if (screen.background() < 0 || screen.background() > 15) return false;
   if (screen.palette() != 0 && screen.palette() != 1) return false;
   if (screen.drawingColour() < 0 || screen.drawingColour() > 3) return false;
-  const platform::CursorShape shape = screen.cursorShape();
+  const machine::CursorShape shape = screen.cursorShape();
   if (shape.firstLine < 0 || shape.firstLine > 31 || shape.lastLine < 0 || shape.lastLine > 31) {
     return false;
   }
@@ -87,9 +87,9 @@ inline bool screenStateInRange(const platform::Screen& screen) {
 }
 
 // Every pixel is an index 0..3; read eight at a time.
-inline bool pixelsInRange(const platform::Screen& screen) {
+inline bool pixelsInRange(const machine::Screen& screen) {
   const std::span<const std::uint8_t> pixels = screen.pixels();
-  static_assert(platform::Screen::kPixelWidth * platform::Screen::kPixelHeight % 8 == 0);
+  static_assert(machine::Screen::kPixelWidth * machine::Screen::kPixelHeight % 8 == 0);
   std::uint64_t high = 0;
   for (std::size_t i = 0; i < pixels.size(); i += 8) {
     std::uint64_t word;

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/desktop/settings_file.h"
+#include "host/desktop/settings_file.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto read = platform::readSettingsText(text);
-  if (const auto* problem = std::get_if<platform::SettingsTextProblem>(&read)) {
+  const auto read = host::readSettingsText(text);
+  if (const auto* problem = std::get_if<host::SettingsTextProblem>(&read)) {
     const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     if (problem->what.empty()) fuzz::fail("a problem without a description");
     if (problem->line < 0 || problem->line > lines) {
@@ -25,15 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  const platform::Settings& settings = std::get<platform::Settings>(read);
-  const std::string written = platform::settingsText(settings, text);
-  const auto again = platform::readSettingsText(written);
-  if (!std::holds_alternative<platform::Settings>(again)) {
+  const host::Settings& settings = std::get<host::Settings>(read);
+  const std::string written = host::settingsText(settings, text);
+  const auto again = host::readSettingsText(written);
+  if (!std::holds_alternative<host::Settings>(again)) {
     std::fprintf(stderr, "written:\n%s\nproblem: %s\n", written.c_str(),
-                 std::get<platform::SettingsTextProblem>(again).what.c_str());
+                 std::get<host::SettingsTextProblem>(again).what.c_str());
     fuzz::fail("the settings written cannot be read back");
   }
-  if (!(std::get<platform::Settings>(again) == settings)) {
+  if (!(std::get<host::Settings>(again) == settings)) {
     fuzz::fail("the settings read back differ from those written");
   }
   return 0;

@@ -8,21 +8,21 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/headless/headless_host.h"
-#include "platform/services/services.h"
-#include "platform/sound/tune.h"
-#include "platform/system/fatal_error.h"
+#include "host/headless/headless_host.h"
+#include "machine/services/services.h"
+#include "machine/sound/tune.h"
+#include "machine/system/fatal_error.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/headless_rig.h"
 
 namespace {
 
-class EntryCheck final : public platform::SoundObserver {
+class EntryCheck final : public machine::SoundObserver {
  public:
   EntryCheck() {
     for (int octave = 0; octave <= 6; ++octave) {
       for (int semitone = 0; semitone < 12; ++semitone) {
-        noteFrequencies_[octave * 12 + semitone] = platform::noteFrequency(semitone, octave);
+        noteFrequencies_[octave * 12 + semitone] = machine::noteFrequency(semitone, octave);
       }
     }
   }
@@ -43,7 +43,7 @@ class EntryCheck final : public platform::SoundObserver {
     fuzz::require(frequencyHz == 0, "a note was not followed by its rest");
     bool length = false;
     for (int l = 1; l <= 64; ++l) {
-      const int units = platform::noteUnits(l);
+      const int units = machine::noteUnits(l);
       length = length || (soundingUnits_ == units * 7 / 8 && durationUnits == units / 8);
     }
     fuzz::require(length, "a note's parts match no note length");
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             frequency >= 37 && frequency <= 32767 && ticks >= 0.0f && ticks < 65536.0f;
         try {
           rig.io->sound.tone(frequency, ticks);
-        } catch (const platform::FatalError&) {
+        } catch (const machine::FatalError&) {
           fuzz::require(!allowed, "tone refused arguments within its limits");
           throw;
         }
@@ -100,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check.inTune = false;
         fuzz::require(!check.restDue(), "a tune ended between a note and its rest");
       }
-    } catch (const platform::FatalError& error) {
-      fuzz::require(std::string_view(error.message()) == platform::kIllegalFunctionCall,
+    } catch (const machine::FatalError& error) {
+      fuzz::require(std::string_view(error.message()) == machine::kIllegalFunctionCall,
                     "a sound call failed with another message");
       break;  // the program ends at its first fatal error
     }
-    const platform::TuneState& tune = rig.io->sound.tuneState();
+    const machine::TuneState& tune = rig.io->sound.tuneState();
     fuzz::require(
         tune.octave >= 0 && tune.octave <= 6 && tune.noteLength >= 1 && tune.noteLength <= 64,
         "the tune state left its ranges");

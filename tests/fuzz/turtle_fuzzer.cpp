@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
-#include "platform/services/services.h"
-#include "platform/system/fatal_error.h"
+#include "host/headless/headless_host.h"
+#include "machine/services/services.h"
+#include "machine/system/fatal_error.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/screen_snapshot.h"
 #include "tests/support/headless_rig.h"
@@ -21,7 +21,7 @@ namespace {
 // Where the moves of `commands` lead from `point`, following references; false when more than
 // `budget` moves would have to be followed (then nothing is claimed).
 bool endPoint(std::string_view commands, std::span<const std::string_view> stored,
-              platform::Point& point, long& budget) {
+              machine::Point& point, long& budget) {
   std::size_t i = 0;
   while (i < commands.size()) {
     char letter = commands[i++];
@@ -57,7 +57,7 @@ bool endPoint(std::string_view commands, std::span<const std::string_view> store
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
   testing_support::HeadlessRig rig;
-  platform::Screen& screen = rig.io->screen;
+  machine::Screen& screen = rig.io->screen;
   screen.setScreenMode(1, 0);
   screen.setColours(0, 1);
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::ScreenSnapshot before(screen);
   try {
     screen.drawTurtle(commands, stored);
-  } catch (const platform::FatalError&) {
+  } catch (const machine::FatalError&) {
     fuzz::require(fuzz::ScreenSnapshot(screen) == before,
                   "a failed turtle string changed the screen");
     return 0;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     otherColour = otherColour || (after[i] != before.pixels[i] && after[i] != colour);
   }
   fuzz::require(!otherColour, "a turtle string set a pixel in another colour");
-  platform::Point expected = before.lastPoint;
+  machine::Point expected = before.lastPoint;
   long budget = 1 << 16;
   if (endPoint(commands, stored, expected, budget)) {
     fuzz::require(screen.lastPoint() == expected, "a turtle string ended at another point");

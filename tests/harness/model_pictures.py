@@ -1,4 +1,4 @@
-"""What the device model draws, from korvalen-headless, beside what the window shows.
+"""What the emulated machine draws, from korvalen-headless, beside what the window shows.
 
 Pictures are compared as bytes: 320 x 200 pixels, r g b, before any scaling. The window's is
 sampled from a screenshot at the centre of each model pixel of the 4:3 picture rectangle.

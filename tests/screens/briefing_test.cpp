@@ -52,7 +52,7 @@ class Briefing : public ScreensTest {
   void enterMainMenu() {
     screen().setTextWidth(40);
     screen().setScreenMode(0, 1);
-    screen().printText("MENU", platform::LineEnd::End);
+    screen().printText("MENU", machine::LineEnd::End);
   }
   std::optional<bool> run() {
     return runPart([&] { screens::briefing(game(), io()); });
@@ -61,7 +61,7 @@ class Briefing : public ScreensTest {
 
 TEST_F(Briefing, showsTheStoryPageAndWaitsForThePower) {
   enterMainMenu();
-  driver.atNextKeyWait([&](platform::HeadlessHost&) {
+  driver.atNextKeyWait([&](host::HeadlessHost&) {
     EXPECT_TRUE(gridMatches(screen(), storyPage()));
     EXPECT_EQ(screen().cursorRow(), 24);
     EXPECT_EQ(screen().cursorColumn(), 1);
@@ -86,20 +86,20 @@ TEST_F(Briefing, takesOnlyTheDigitsThreeToNine) {
 
 TEST_F(Briefing, ignoresEveryOtherKeyWithoutEchoingIt) {
   enterMainMenu();
-  driver.atNextKeyWait([&](platform::HeadlessHost& host) {
+  driver.atNextKeyWait([&](host::HeadlessHost& host) {
     type(host, "012aZ+-. \r\x1b");
-    host.pushKey(extendedKey(platform::scan::kUp));
-    host.pushKey(extendedKey(platform::scan::kF1));
-    host.pushKey(extendedKey(platform::scan::kHome));  // keypad 7 without Num Lock
-    host.pushKey(extendedKey('5'));                    // a key without a character, scan code 53
+    host.pushKey(extendedKey(machine::scan::kUp));
+    host.pushKey(extendedKey(machine::scan::kF1));
+    host.pushKey(extendedKey(machine::scan::kHome));  // keypad 7 without Num Lock
+    host.pushKey(extendedKey('5'));                   // a key without a character, scan code 53
   });
-  driver.atNextKeyWait([&](platform::HeadlessHost& host) {
+  driver.atNextKeyWait([&](host::HeadlessHost& host) {
     EXPECT_EQ(game().antiMissilePower, 0);
     EXPECT_TRUE(gridMatches(screen(), storyPage()));
     EXPECT_EQ(screen().cursorRow(), 24);
     EXPECT_EQ(screen().cursorColumn(), 1);
     // Keypad 6 with Num Lock: the digit counts, not the key it shares its scan code with.
-    host.pushKey(platform::Key{'6', platform::scan::kRight});
+    host.pushKey(machine::Key{'6', machine::scan::kRight});
   });
   driver.typeAtNextKeyWait("x");
   EXPECT_EQ(run(), true);
@@ -120,11 +120,11 @@ TEST_F(Briefing, discardsKeysTypedBeforeThePageIsShown) {
 TEST_F(Briefing, showsTheControlsWithTheHeadingOnRowFourAndWaitsForAnyKey) {
   enterMainMenu();
   driver.typeAtNextKeyWait("4");
-  driver.atNextKeyWait([&](platform::HeadlessHost& host) {
+  driver.atNextKeyWait([&](host::HeadlessHost& host) {
     EXPECT_TRUE(gridMatches(screen(), controlsPage()));
     EXPECT_EQ(screen().cursorRow(), 24);
     EXPECT_EQ(screen().cursorColumn(), 1);
-    host.pushKey(extendedKey(platform::scan::kDown));
+    host.pushKey(extendedKey(machine::scan::kDown));
   });
   EXPECT_EQ(run(), true);
   EXPECT_EQ(game().antiMissilePower, 4);
@@ -134,8 +134,8 @@ TEST_F(Briefing, showsTheControlsWithTheHeadingOnRowFourAndWaitsForAnyKey) {
 
 TEST_F(Briefing, leavesTheGraphicsModeWhenComingFromAVictory) {
   enterBattlefield();
-  driver.atNextKeyWait([&](platform::HeadlessHost& host) {
-    EXPECT_EQ(screen().mode(), platform::ScreenMode::Text);
+  driver.atNextKeyWait([&](host::HeadlessHost& host) {
+    EXPECT_EQ(screen().mode(), machine::ScreenMode::Text);
     EXPECT_EQ(screen().colourSwitch(), 1);
     EXPECT_TRUE(gridMatches(screen(), storyPage()));
     type(host, "9");

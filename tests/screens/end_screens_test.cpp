@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sound/sound.h"
+#include "machine/sound/sound.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace screens_test {
 namespace {
 
-class SoundLog final : public platform::SoundObserver {
+class SoundLog final : public machine::SoundObserver {
  public:
   void entryQueued(std::uint32_t, int frequencyHz, int durationUnits) override {
     entries.emplace_back(frequencyHz, durationUnits);
@@ -58,8 +58,8 @@ TEST_F(EndScreens, defeatShowsScoreAndTheOldBestAfterItsScroll) {
     rig.io->screen.setScreenMode(1, 0);
     rig.game.score = c.score;
     rig.game.highScore = c.highScore;
-    driver.atNextKeyWait([&](platform::HeadlessHost& host) {
-      const platform::Screen& s = rig.io->screen;
+    driver.atNextKeyWait([&](host::HeadlessHost& host) {
+      const machine::Screen& s = rig.io->screen;
       ExpectedGrid expected(40, 3, 0);
       expected.put(5, 9, "HE HE HE     ?        ", 3)
           .put(9, 5, "ALL BASES DESTROYED     ...   ", 3)
@@ -105,7 +105,7 @@ TEST_F(EndScreens, victoryAddsTheBonusBeforeTheBestScoreRule) {
   game().highScore = 60;
   game().enemyPower = 5;
   setCitiesAlive({1, 0, 1, 1, 0, 1});
-  driver.atNextKeyWait([&](platform::HeadlessHost& host) {
+  driver.atNextKeyWait([&](host::HeadlessHost& host) {
     EXPECT_TRUE(gridMatches(screen(), victoryBeforeTheScroll(4, 90, 90, 4), false));
     EXPECT_EQ(screen().cursorRow(), 23);
     EXPECT_EQ(screen().cursorColumn(), 1);
@@ -113,7 +113,7 @@ TEST_F(EndScreens, victoryAddsTheBonusBeforeTheBestScoreRule) {
     EXPECT_EQ(screen().palette(), 1);
     type(host, "y");
   });
-  driver.atNextKeyWait([&](platform::HeadlessHost& host) {
+  driver.atNextKeyWait([&](host::HeadlessHost& host) {
     // The second question fills row 23 and scrolls the screen up by one row.
     ExpectedGrid expected(40, 3, 0);
     expected.put(3, 11, " CONGRATULATIONS! ", 3)
@@ -140,7 +140,7 @@ TEST_F(EndScreens, victoryKeepsAHigherBestScore) {
   game().score = 10;
   game().highScore = 500;
   setCitiesAlive({0, 0, 0, 0, 0, 1});
-  driver.atNextKeyWait([&](platform::HeadlessHost&) {
+  driver.atNextKeyWait([&](host::HeadlessHost&) {
     EXPECT_TRUE(gridMatches(screen(), victoryBeforeTheScroll(1, 60, 500, 0), false));
     throw StopRun{};
   });
@@ -159,7 +159,7 @@ TEST_F(EndScreens, victoryLowersTheEnemyPowerDownToZero) {
     rig.host.setDriver(&driver);
     rig.io->screen.setScreenMode(1, 0);
     rig.game.enemyPower = static_cast<std::int16_t>(before);
-    driver.atNextKeyWait([&](platform::HeadlessHost&) {
+    driver.atNextKeyWait([&](host::HeadlessHost&) {
       EXPECT_EQ(rowText(rig.io->screen, 20),
                 std::string(13, ' ') + numberText(after) +
                     std::string(40 - 13 - numberText(after).size(), ' '));
@@ -175,7 +175,7 @@ TEST_F(EndScreens, victoryPlaysItsTuneInTheBackground) {
   io().sound.playTune("MBL16O0DCAB");
   SoundLog log;
   io().sound.setObserver(&log);
-  driver.atNextKeyWait([&](platform::HeadlessHost&) { throw StopRun{}; });
+  driver.atNextKeyWait([&](host::HeadlessHost&) { throw StopRun{}; });
   EXPECT_EQ(victory(), std::nullopt);
   const std::vector<int> notes{65, 73, 82, 87, 110, 123};
   ASSERT_EQ(log.entries.size(), 2 * notes.size());
@@ -231,7 +231,7 @@ TEST_F(EndScreens, everyAnswerLeadsWhereItShould) {
         screens::victoryScreen(rig.game, *rig.io);
       }
       returned = true;
-    } catch (const platform::ProgramExit& exit) {
+    } catch (const machine::ProgramExit& exit) {
       status = exit.status;
     }
     EXPECT_EQ(driver.keyWaits(), c.keysAtWaits.size());
@@ -242,12 +242,12 @@ TEST_F(EndScreens, everyAnswerLeadsWhereItShould) {
         break;
       case Result::NewGame:
         EXPECT_TRUE(returned);
-        EXPECT_EQ(rig.io->screen.mode(), platform::ScreenMode::Graphics);
+        EXPECT_EQ(rig.io->screen.mode(), machine::ScreenMode::Graphics);
         EXPECT_EQ(rig.game.antiMissilePower, 7);
         break;
       case Result::NewGameAfterBriefing:
         EXPECT_TRUE(returned);
-        EXPECT_EQ(rig.io->screen.mode(), platform::ScreenMode::Text);
+        EXPECT_EQ(rig.io->screen.mode(), machine::ScreenMode::Text);
         EXPECT_EQ(rig.game.antiMissilePower, 3);
         break;
     }
@@ -256,11 +256,11 @@ TEST_F(EndScreens, everyAnswerLeadsWhereItShould) {
 
 // Only the one-character keys Y, y, N and n answer.
 TEST_F(EndScreens, questionsIgnoreEveryOtherKey) {
-  driver.atNextKeyWait([&](platform::HeadlessHost& host) {
+  driver.atNextKeyWait([&](host::HeadlessHost& host) {
     type(host,
          "\r\x1b"
          "5 xq");
-    host.pushKey(extendedKey(platform::scan::kUp));
+    host.pushKey(extendedKey(machine::scan::kUp));
     host.pushKey(extendedKey('Y'));
     host.pushKey(extendedKey('n'));
     host.pushKey(extendedKey('N'));

@@ -17,15 +17,15 @@ namespace {
 // is pressed, and with enemy power 0 every game is lost quickly. At the first loop head of every
 // game it notes where a local of its own lies on the stack and how many allocations the program
 // has made so far.
-class RunPlayer final : public platform::HeadlessDriver {
+class RunPlayer final : public host::HeadlessDriver {
  public:
   static constexpr int kMaxGames = 400;
 
-  RunPlayer(const platform::Screen& screen, const char* enemyPower, int games,
-            platform::HeadlessDriver* aim)
+  RunPlayer(const machine::Screen& screen, const char* enemyPower, int games,
+            host::HeadlessDriver* aim)
       : screen_(screen), enemyPower_(enemyPower), games_(games), aim_(aim) {}
 
-  void atMainLoopHead(platform::HeadlessHost& host) override {
+  void atMainLoopHead(host::HeadlessHost& host) override {
     if (gameStarting_) {
       gameStarting_ = false;
       int local = 0;
@@ -38,7 +38,7 @@ class RunPlayer final : public platform::HeadlessDriver {
     if (aim_ != nullptr) aim_->atMainLoopHead(host);
   }
 
-  void atKeyWait(platform::HeadlessHost& host) override {
+  void atKeyWait(host::HeadlessHost& host) override {
     switch (next_) {
       case Wait::Menu:
         type(host, enemyPower_);
@@ -75,7 +75,7 @@ class RunPlayer final : public platform::HeadlessDriver {
         return;
     }
   }
-  void afterTimePassed(platform::HeadlessHost&) override {}
+  void afterTimePassed(host::HeadlessHost&) override {}
 
   int started() const { return started_; }
   int defeats() const { return defeats_; }
@@ -90,7 +90,7 @@ class RunPlayer final : public platform::HeadlessDriver {
     gameStarting_ = true;
     next_ = Wait::EndScreen;
   }
-  void answer(platform::HeadlessHost& host, bool defeat) {
+  void answer(host::HeadlessHost& host, bool defeat) {
     if (defeats_ + victories_ >= games_) {
       type(host, "N");
     } else if (defeat) {
@@ -102,10 +102,10 @@ class RunPlayer final : public platform::HeadlessDriver {
     }
   }
 
-  const platform::Screen& screen_;
+  const machine::Screen& screen_;
   const char* enemyPower_;
   int games_;
-  platform::HeadlessDriver* aim_;
+  host::HeadlessDriver* aim_;
   Wait next_ = Wait::Menu;
   int started_ = 0;
   int defeats_ = 0;

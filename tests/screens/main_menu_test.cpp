@@ -26,17 +26,17 @@ using MainMenu = ScreensTest;
 TEST_F(MainMenu, colourDisplaySetUpGivesFortyColumnTextWithAnUnderlineCursor) {
   screens::colourDisplaySetUp(io());
   EXPECT_TRUE(io().system.colourDisplaySelected());
-  EXPECT_EQ(screen().mode(), platform::ScreenMode::Text);
+  EXPECT_EQ(screen().mode(), machine::ScreenMode::Text);
   EXPECT_EQ(screen().width(), 40);
   EXPECT_EQ(screen().colourSwitch(), 0);
-  EXPECT_EQ(screen().cursorShape(), (platform::CursorShape{true, 6, 7}));
+  EXPECT_EQ(screen().cursorShape(), (machine::CursorShape{true, 6, 7}));
 }
 
 TEST_F(MainMenu, showsEveryLineInItsColoursAndAsksBehindJunior) {
-  driver.atNextKeyWait([&](platform::HeadlessHost&) {
+  driver.atNextKeyWait([&](host::HeadlessHost&) {
     EXPECT_TRUE(
         gridMatches(screen(), menuWithoutInput().put(12, 1, std::string(kPrompt) + "? ", 7)));
-    EXPECT_EQ(screen().mode(), platform::ScreenMode::Text);
+    EXPECT_EQ(screen().mode(), machine::ScreenMode::Text);
     EXPECT_EQ(screen().colourSwitch(), 1);
     EXPECT_EQ(screen().cursorRow(), 12);
     EXPECT_EQ(screen().cursorColumn(), 38);
@@ -65,7 +65,7 @@ TEST_F(MainMenu, storesTheTypedNumberUnchecked) {
     ScriptedDriver driver;
     rig.host.setDriver(&driver);
     driver.typeAtNextKeyWait(c.typed);
-    driver.atNextKeyWait([&](platform::HeadlessHost&) { throw StopRun{}; });  // the briefing
+    driver.atNextKeyWait([&](host::HeadlessHost&) { throw StopRun{}; });  // the briefing
     EXPECT_THROW(screens::runProgram(rig.game, *rig.io), StopRun);
     EXPECT_EQ(rig.game.enemyPower, c.enemyPower);
     EXPECT_EQ(driver.keyWaits(), 2u);
@@ -102,14 +102,14 @@ TEST_F(MainMenu, asksAgainAfterOverflowOrANonNumber) {
     ScriptedDriver driver;
     rig.host.setDriver(&driver);
     driver.typeAtNextKeyWait(c.firstLine);
-    driver.atNextKeyWait([&](platform::HeadlessHost& host) {
-      const platform::Screen& s = rig.io->screen;
+    driver.atNextKeyWait([&](host::HeadlessHost& host) {
+      const machine::Screen& s = rig.io->screen;
       for (int row = 12; row <= 15; ++row) EXPECT_EQ(rowText(s, row), c.rows12To15[row - 12]);
       EXPECT_EQ(s.cursorRow(), c.cursorRow);
       EXPECT_EQ(s.cursorColumn(), 38);
       type(host, c.secondLine);
     });
-    driver.atNextKeyWait([&](platform::HeadlessHost&) { throw StopRun{}; });
+    driver.atNextKeyWait([&](host::HeadlessHost&) { throw StopRun{}; });
     EXPECT_THROW(screens::runProgram(rig.game, *rig.io), StopRun);
     EXPECT_EQ(rig.game.enemyPower, c.enemyPower);
   }
@@ -119,13 +119,13 @@ TEST_F(MainMenu, asksAgainAfterOverflowOrANonNumber) {
 // full three seconds.
 TEST_F(MainMenu, keysTypedDuringTheTitleReachTheNumberInput) {
   driver.typeOnceTimeReaches(1'000'000'000, "42");
-  driver.atNextKeyWait([&](platform::HeadlessHost& host) {
+  driver.atNextKeyWait([&](host::HeadlessHost& host) {
     EXPECT_DOUBLE_EQ(virtualSeconds(), 3.0);
     EXPECT_EQ(rowText(screen(), 12), std::string(kPrompt) + "? 42 ");
     EXPECT_EQ(screen().cursorColumn(), 40);
     type(host, "\r");
   });
-  driver.atNextKeyWait([&](platform::HeadlessHost&) { throw StopRun{}; });
+  driver.atNextKeyWait([&](host::HeadlessHost&) { throw StopRun{}; });
   EXPECT_EQ(runWholeProgram(), std::nullopt);
   EXPECT_TRUE(driver.typedOnTime());
   EXPECT_EQ(game().enemyPower, 42);
@@ -133,7 +133,7 @@ TEST_F(MainMenu, keysTypedDuringTheTitleReachTheNumberInput) {
 
 TEST_F(MainMenu, enterTypedDuringTheTitleEndsTheInputAtOnce) {
   driver.typeOnceTimeReaches(2'500'000'000, "\r");
-  driver.atNextKeyWait([&](platform::HeadlessHost&) {
+  driver.atNextKeyWait([&](host::HeadlessHost&) {
     // Already the briefing: the number input never waited.
     EXPECT_EQ(rowText(screen(), 18).substr(2, 8), "POWER OF");
     throw StopRun{};

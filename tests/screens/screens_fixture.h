@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/system/fatal_error.h"
+#include "machine/system/fatal_error.h"
 #include "screens/program.h"
 #include "tests/screens/scripted_driver.h"
 #include "tests/screens/text_grid.h"
@@ -18,8 +18,8 @@ class ScreensTest : public ::testing::Test {
  protected:
   ScreensTest() { rig.host.setDriver(&driver); }
 
-  platform::Services& io() { return *rig.io; }
-  platform::Screen& screen() { return rig.io->screen; }
+  machine::Services& io() { return *rig.io; }
+  machine::Screen& screen() { return rig.io->screen; }
   core::GameState& game() { return rig.game; }
 
   // The whole program from its start; the exit status, or nothing when the driver stopped it.
@@ -38,7 +38,7 @@ class ScreensTest : public ::testing::Test {
     try {
       part();
       return true;
-    } catch (const platform::ProgramExit& exit) {
+    } catch (const machine::ProgramExit& exit) {
       lastExitStatus = exit.status;
       return false;
     } catch (const StopRun&) {
@@ -52,7 +52,7 @@ class ScreensTest : public ::testing::Test {
     screen().setColours(0, 1);
     screen().fillBox(0, 0, 319, 199, 2);
     screen().locate(25, 1);
-    screen().printText("LEFT OVER", platform::LineEnd::Keep);
+    screen().printText("LEFT OVER", machine::LineEnd::Keep);
   }
 
   double virtualSeconds() { return static_cast<double>(rig.host.nowNs()) / 1e9; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen/screen.h"
+#include "machine/screen/screen.h"
 
 namespace screens_test {
 
@@ -17,34 +17,34 @@ class ExpectedGrid {
   // Every cell blank in the given colours (what clearScreen leaves).
   ExpectedGrid(int width, int foreground, int background) : width_(width) {
     for (auto& cell : cells_)
-      cell = platform::TextCell{' ', static_cast<std::uint8_t>(foreground),
-                                static_cast<std::uint8_t>(background)};
+      cell = machine::TextCell{' ', static_cast<std::uint8_t>(foreground),
+                               static_cast<std::uint8_t>(background)};
   }
   // Puts `text` from (row, column) onwards on that row, in the given colours.
   ExpectedGrid& put(int row, int column, std::string_view text, int foreground,
                     int background = 0) {
     for (char c : text) {
       at(row, column++) =
-          platform::TextCell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(foreground),
-                             static_cast<std::uint8_t>(background)};
+          machine::TextCell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(foreground),
+                            static_cast<std::uint8_t>(background)};
     }
     return *this;
   }
   int width() const { return width_; }
-  const platform::TextCell& at(int row, int column) const {
-    return cells_[(row - 1) * platform::Screen::kMaxColumns + column - 1];
+  const machine::TextCell& at(int row, int column) const {
+    return cells_[(row - 1) * machine::Screen::kMaxColumns + column - 1];
   }
 
  private:
-  platform::TextCell& at(int row, int column) {
-    return cells_[(row - 1) * platform::Screen::kMaxColumns + column - 1];
+  machine::TextCell& at(int row, int column) {
+    return cells_[(row - 1) * machine::Screen::kMaxColumns + column - 1];
   }
   int width_;
-  std::array<platform::TextCell, platform::Screen::kRows * platform::Screen::kMaxColumns> cells_{};
+  std::array<machine::TextCell, machine::Screen::kRows * machine::Screen::kMaxColumns> cells_{};
 };
 
 // The characters of one row, as many as the screen is wide.
-inline std::string rowText(const platform::Screen& screen, int row) {
+inline std::string rowText(const machine::Screen& screen, int row) {
   std::string text;
   for (int column = 1; column <= screen.width(); ++column) {
     text += static_cast<char>(screen.cell(row, column).character);
@@ -54,7 +54,7 @@ inline std::string rowText(const platform::Screen& screen, int row) {
 
 // Compares every cell: character, foreground and background. Attributes are compared only
 // when `withAttributes` (the graphics screen records 3 on 0 for every printed cell).
-inline ::testing::AssertionResult gridMatches(const platform::Screen& screen,
+inline ::testing::AssertionResult gridMatches(const machine::Screen& screen,
                                               const ExpectedGrid& expected,
                                               bool withAttributes = true) {
   if (screen.width() != expected.width()) {
@@ -63,10 +63,10 @@ inline ::testing::AssertionResult gridMatches(const platform::Screen& screen,
   }
   std::string faults;
   int count = 0;
-  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+  for (int row = 1; row <= machine::Screen::kRows; ++row) {
     for (int column = 1; column <= expected.width(); ++column) {
-      const platform::TextCell& got = screen.cell(row, column);
-      const platform::TextCell& want = expected.at(row, column);
+      const machine::TextCell& got = screen.cell(row, column);
+      const machine::TextCell& want = expected.at(row, column);
       const bool same = got.character == want.character &&
                         (!withAttributes ||
                          (got.foreground == want.foreground && got.background == want.background));
@@ -80,7 +80,7 @@ inline ::testing::AssertionResult gridMatches(const platform::Screen& screen,
   }
   if (count == 0) return ::testing::AssertionSuccess();
   std::string rows;
-  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+  for (int row = 1; row <= machine::Screen::kRows; ++row) {
     rows += "\n  |" + rowText(screen, row) + "|";
   }
   return ::testing::AssertionFailure() << count << " cells differ:" << faults << rows;

@@ -12,14 +12,14 @@ namespace screens_test {
 namespace {
 
 // Pixels of index 3 in the 8 x 8 cell of the text grid.
-int inkInCell(const platform::Screen& screen, int row, int column) {
+int inkInCell(const machine::Screen& screen, int row, int column) {
   int ink = 0;
   for (int y = 8 * (row - 1); y < 8 * row; ++y) {
     for (int x = 8 * (column - 1); x < 8 * column; ++x) ink += screen.pixel(x, y) == 3;
   }
   return ink;
 }
-bool cellIsBlank(const platform::Screen& screen, int row, int column) {
+bool cellIsBlank(const machine::Screen& screen, int row, int column) {
   for (int y = 8 * (row - 1); y < 8 * row; ++y) {
     for (int x = 8 * (column - 1); x < 8 * column; ++x) {
       if (screen.pixel(x, y) != 0) return false;
@@ -39,7 +39,7 @@ struct Phase {
 class TitleSequence : public ScreensTest {
  protected:
   void run() {
-    driver.onTimePassed = [&](platform::HeadlessHost& host) {
+    driver.onTimePassed = [&](host::HeadlessHost& host) {
       phases.push_back(Phase{host.nowNs(), screen().palette(), inkInCell(screen(), 2, 8) > 0,
                              inkInCell(screen(), 23, 25) > 0, rowText(screen(), 2).substr(7, 11)});
     };
@@ -52,7 +52,7 @@ class TitleSequence : public ScreensTest {
 
 TEST_F(TitleSequence, endsInGraphicsWithPaletteOneAndTwoFacesTenColumnsApart) {
   run();
-  EXPECT_EQ(screen().mode(), platform::ScreenMode::Graphics);
+  EXPECT_EQ(screen().mode(), machine::ScreenMode::Graphics);
   EXPECT_EQ(screen().background(), 0);
   EXPECT_EQ(screen().palette(), 1);
   EXPECT_EQ(screen().cell(23, 25).character, 1);
@@ -74,13 +74,13 @@ TEST_F(TitleSequence, drawsTheFootOfTheBarAlongTheBottomRow) {
 
 TEST_F(TitleSequence, keepsEveryCornerOfTheEmblemInTheLineColour) {
   run();
-  const std::vector<platform::Point> corners{
+  const std::vector<machine::Point> corners{
       {20, 40},  {160, 40}, {166, 50},  {40, 50},   {87, 120},  {112, 120}, {120, 130}, {80, 130},
       {0, 70},   {60, 160}, {100, 160}, {146, 80},  {60, 80},   {66, 170},  {71, 160},  {86, 199},
       {200, 30}, {180, 0},  {152, 40},  {125, 80},  {98, 120},  {190, 0},   {210, 30},  {97, 199},
       {204, 40}, {230, 40}, {290, 130}, {142, 130}, {198, 50},  {222, 50},  {270, 120}, {150, 120},
       {178, 80}, {203, 80}, {230, 120}, {270, 160}, {122, 160}, {85, 199},  {98, 199}};
-  for (const platform::Point& p : corners) {
+  for (const machine::Point& p : corners) {
     EXPECT_EQ(screen().pixel(p.x, p.y), 3) << p.x << ", " << p.y;
   }
 }

@@ -27,19 +27,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sound/sound_queue.h"
-#include "platform/sound/speaker.h"
-#include "platform/sound/tune.h"
+#include "host/sdl/sdl_audio.h"
+#include "machine/sound/sound_queue.h"
+#include "machine/sound/speaker.h"
+#include "machine/sound/tune.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 struct Probe {
-  platform::SoundQueue queue;
-  platform::Speaker speaker{queue};
-  platform::SdlAudio audio;
+  machine::SoundQueue queue;
+  machine::Speaker speaker{queue};
+  host::SdlAudio audio;
   bool rests = true;
 
   void follow() {
@@ -68,7 +68,7 @@ struct Probe {
   }
 };
 
-class QueueingSink final : public platform::TuneSink {
+class QueueingSink final : public machine::TuneSink {
  public:
   explicit QueueingSink(Probe& probe) : probe_(probe) {}
   void entry(int frequencyHz, int durationUnits) override {
@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
       i += 2;
     } else if (command == "tune") {
       QueueingSink sink(probe);
-      platform::TuneState state;
-      platform::interpretTune(args.at(++i), state, sink);
+      machine::TuneState state;
+      machine::interpretTune(args.at(++i), state, sink);
     } else if (command == "sleep") {
       probe.sleepMs(number(++i));
     } else if (command == "gain") {

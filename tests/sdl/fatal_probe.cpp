@@ -8,31 +8,31 @@
 #include <string_view>
 
 #include "core/game_state.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/services/services.h"
-#include "platform/system/host.h"
+#include "host/sdl/sdl_host.h"
+#include "machine/services/services.h"
+#include "machine/system/host.h"
 #include "screens/program.h"
 
 namespace {
 
 // Passes everything to the SDL host; the first key wait instead calls locate(0, 0), which the
 // screen service refuses with the fatal error, raised from inside the running program.
-class IllegalCallHost final : public platform::Host {
+class IllegalCallHost final : public machine::Host {
  public:
-  explicit IllegalCallHost(platform::Host& host) : host_(host) {}
+  explicit IllegalCallHost(machine::Host& host) : host_(host) {}
 
-  void attach(platform::Services& io) { io_ = &io; }
+  void attach(machine::Services& io) { io_ = &io; }
 
-  void connect(platform::KeyboardBuffer& keys, platform::Speaker& speaker,
-               const platform::Screen& screen) override {
+  void connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
+               const machine::Screen& screen) override {
     host_.connect(keys, speaker, screen);
   }
   void disconnect() override { host_.disconnect(); }
   std::int64_t nowNs() override { return host_.nowNs(); }
-  platform::TimeOfDay timeOfDay() override { return host_.timeOfDay(); }
+  machine::TimeOfDay timeOfDay() override { return host_.timeOfDay(); }
   void present() override { host_.present(); }
-  void waitUntil(std::int64_t deadlineNs, platform::Wake wake) override {
-    if (wake == platform::Wake::Key && !called_ && io_ != nullptr) {
+  void waitUntil(std::int64_t deadlineNs, machine::Wake wake) override {
+    if (wake == machine::Wake::Key && !called_ && io_ != nullptr) {
       called_ = true;
       io_->screen.locate(0, 0);
     }
@@ -42,18 +42,18 @@ class IllegalCallHost final : public platform::Host {
   void writeErrorLine(std::string_view line) override { host_.writeErrorLine(line); }
 
  private:
-  platform::Host& host_;
-  platform::Services* io_ = nullptr;
+  machine::Host& host_;
+  machine::Services* io_ = nullptr;
   bool called_ = false;
 };
 
 }  // namespace
 
 int main() {
-  const std::unique_ptr<platform::SdlHost> sdl = platform::openSdlHost("korvalen-fatal-probe");
+  const std::unique_ptr<host::SdlHost> sdl = host::openSdlHost("korvalen-fatal-probe");
   if (sdl == nullptr) return 2;
   IllegalCallHost host(*sdl);
-  platform::Services io(host);
+  machine::Services io(host);
   host.attach(io);
   core::GameState game{};
   return screens::runProgram(game, io);

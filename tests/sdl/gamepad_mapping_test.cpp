@@ -2,29 +2,29 @@
 
 #include <optional>
 
-#include "platform/keyboard/keyboard_buffer.h"
-#include "platform/keyboard/scan_codes.h"
-#include "platform/sdl/gamepad.h"
-#include "platform/sdl/sdl_keys.h"
+#include "host/sdl/gamepad.h"
+#include "host/sdl/sdl_keys.h"
+#include "machine/keyboard/keyboard_buffer.h"
+#include "machine/keyboard/scan_codes.h"
 
-namespace platform {
+namespace host {
 namespace {
 
 TEST(Gamepad, buttonsStandForTheKeysTheScreensAskFor) {
   struct Case {
     int button;
-    Key key;
+    machine::Key key;
   };
   const Case cases[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key{0, scan::kUp}},
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key{0, scan::kDown}},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key{0, scan::kLeft}},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key{0, scan::kRight}},
-      {SDL_CONTROLLER_BUTTON_A, Key{27, scan::kEsc}},  // south: fire
-      {SDL_CONTROLLER_BUTTON_Y, Key{'y', 21}},         // north: yes
-      {SDL_CONTROLLER_BUTTON_B, Key{'n', 49}},         // east: no
-      {SDL_CONTROLLER_BUTTON_START, Key{13, scan::kEnter}},
-      {SDL_CONTROLLER_BUTTON_X, Key{' ', scan::kSpace}},  // west: any key
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, machine::Key{0, machine::scan::kUp}},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, machine::Key{0, machine::scan::kDown}},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, machine::Key{0, machine::scan::kLeft}},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, machine::Key{0, machine::scan::kRight}},
+      {SDL_CONTROLLER_BUTTON_A, machine::Key{27, machine::scan::kEsc}},  // south: fire
+      {SDL_CONTROLLER_BUTTON_Y, machine::Key{'y', 21}},                  // north: yes
+      {SDL_CONTROLLER_BUTTON_B, machine::Key{'n', 49}},                  // east: no
+      {SDL_CONTROLLER_BUTTON_START, machine::Key{13, machine::scan::kEnter}},
+      {SDL_CONTROLLER_BUTTON_X, machine::Key{' ', machine::scan::kSpace}},  // west: any key
   };
   for (const Case& c : cases) {
     const std::optional<PadKey> pad = padKeyForButton(c.button);
@@ -75,16 +75,16 @@ TEST(Gamepad, leftStickPressesAnArrowPastHalfWayAndReleasesItNearTheMiddle) {
 TEST(Gamepad, aHeldControlRepeatsAsAHeldKeyAndAKeyTakesTheRepeatOver) {
   constexpr std::int64_t ms = 1'000'000;
   KeyTranslator keys;
-  KeyboardBuffer buffer;
-  const Key right = keyForPadKey(PadKey::Right);
+  machine::KeyboardBuffer buffer;
+  const machine::Key right = keyForPadKey(PadKey::Right);
   keys.padDown(static_cast<int>(PadKey::Right), right, 0, buffer);
   EXPECT_EQ(buffer.size(), 1);
-  EXPECT_EQ(keys.nextRepeatNs(), KeyRepeat::kDelayNs);
-  keys.repeatDue(KeyRepeat::kDelayNs, buffer);
+  EXPECT_EQ(keys.nextRepeatNs(), machine::KeyRepeat::kDelayNs);
+  keys.repeatDue(machine::KeyRepeat::kDelayNs, buffer);
   EXPECT_EQ(buffer.size(), 2);
   // Another control's release leaves the held one repeating; its own release stops it.
   keys.padUp(static_cast<int>(PadKey::Left));
-  EXPECT_LT(keys.nextRepeatNs(), KeyRepeat::kDelayNs + 100 * ms);
+  EXPECT_LT(keys.nextRepeatNs(), machine::KeyRepeat::kDelayNs + 100 * ms);
   keys.padUp(static_cast<int>(PadKey::Right));
   EXPECT_EQ(keys.nextRepeatNs(), INT64_MAX);
   // A keyboard key going down takes over from a held control, and the control's later release
@@ -96,11 +96,11 @@ TEST(Gamepad, aHeldControlRepeatsAsAHeldKeyAndAKeyTakesTheRepeatOver) {
   down.keysym.sym = SDLK_DOWN;
   keys.keyDown(down, 10 * ms, buffer);
   keys.padUp(static_cast<int>(PadKey::Up));
-  EXPECT_EQ(keys.nextRepeatNs(), 10 * ms + KeyRepeat::kDelayNs);
+  EXPECT_EQ(keys.nextRepeatNs(), 10 * ms + machine::KeyRepeat::kDelayNs);
   // The pad's controls are told apart from the keyboard's keys with the same number.
   keys.padUp(SDL_SCANCODE_DOWN);
-  EXPECT_EQ(keys.nextRepeatNs(), 10 * ms + KeyRepeat::kDelayNs);
+  EXPECT_EQ(keys.nextRepeatNs(), 10 * ms + machine::KeyRepeat::kDelayNs);
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace host

@@ -23,28 +23,28 @@
 #include <thread>
 
 #include "core/game_state.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/services/services.h"
-#include "platform/system/host.h"
+#include "host/sdl/sdl_host.h"
+#include "machine/services/services.h"
+#include "machine/system/host.h"
 #include "screens/program.h"
 
 namespace {
 
 // Passes everything to the SDL host; counts the shots launched (a blast begun since the last
 // present) and, at a present asked for, reports the battle's state.
-class ReportingHost final : public platform::Host {
+class ReportingHost final : public machine::Host {
  public:
-  ReportingHost(platform::Host& host, const core::GameState& game) : host_(host), game_(game) {}
+  ReportingHost(machine::Host& host, const core::GameState& game) : host_(host), game_(game) {}
 
   void askReport() { asked_.store(true); }
 
-  void connect(platform::KeyboardBuffer& keys, platform::Speaker& speaker,
-               const platform::Screen& screen) override {
+  void connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
+               const machine::Screen& screen) override {
     host_.connect(keys, speaker, screen);
   }
   void disconnect() override { host_.disconnect(); }
   std::int64_t nowNs() override { return host_.nowNs(); }
-  platform::TimeOfDay timeOfDay() override { return host_.timeOfDay(); }
+  machine::TimeOfDay timeOfDay() override { return host_.timeOfDay(); }
   void present() override {
     host_.present();
     if (game_.blastActive != 0 && !blasting_) ++shots_;
@@ -54,14 +54,14 @@ class ReportingHost final : public platform::Host {
       std::fflush(stdout);
     }
   }
-  void waitUntil(std::int64_t deadlineNs, platform::Wake wake) override {
+  void waitUntil(std::int64_t deadlineNs, machine::Wake wake) override {
     host_.waitUntil(deadlineNs, wake);
   }
   void atMainLoopHead() override { host_.atMainLoopHead(); }
   void writeErrorLine(std::string_view line) override { host_.writeErrorLine(line); }
 
  private:
-  platform::Host& host_;
+  machine::Host& host_;
   const core::GameState& game_;
   std::atomic<bool> asked_{false};
   bool blasting_ = false;
@@ -123,12 +123,12 @@ void driveController(ReportingHost& host) {
 }  // namespace
 
 int main() {
-  const std::unique_ptr<platform::SdlHost> sdl = platform::openSdlHost("korvalen-gamepad-probe");
+  const std::unique_ptr<host::SdlHost> sdl = host::openSdlHost("korvalen-gamepad-probe");
   if (sdl == nullptr) return 2;
   core::GameState game{};
   ReportingHost host(*sdl, game);
   // Ends with the process: standard input is read until the test closes it or the program ends.
   std::thread(driveController, std::ref(host)).detach();
-  platform::Services io(host);
+  machine::Services io(host);
   return screens::runProgram(game, io);
 }

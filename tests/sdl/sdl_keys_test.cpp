@@ -1,14 +1,14 @@
-#include "platform/sdl/sdl_keys.h"
+#include "host/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "platform/keyboard/key_repeat.h"
+#include "machine/keyboard/key_repeat.h"
 #include "tests/support/key_entries.h"
 
-namespace platform {
+namespace host {
 
 namespace {
 
@@ -30,31 +30,31 @@ TEST(SdlKeys, keysWithoutTextGiveTheOriginalCharacterAndScanCode) {
   struct Case {
     SDL_Scancode key;
     std::uint16_t modifiers;
-    std::optional<Key> expected;
+    std::optional<machine::Key> expected;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_UP, KMOD_NONE, Key{0, 72}},
-      {SDL_SCANCODE_DOWN, KMOD_NONE, Key{0, 80}},
-      {SDL_SCANCODE_RIGHT, KMOD_NONE, Key{0, 77}},
-      {SDL_SCANCODE_LEFT, KMOD_NONE, Key{0, 75}},
-      {SDL_SCANCODE_ESCAPE, KMOD_NONE, Key{27, 1}},
-      {SDL_SCANCODE_RETURN, KMOD_NONE, Key{13, 28}},
-      {SDL_SCANCODE_KP_ENTER, KMOD_NUM, Key{13, 28}},
-      {SDL_SCANCODE_BACKSPACE, KMOD_NONE, Key{8, 14}},
-      {SDL_SCANCODE_TAB, KMOD_NONE, Key{9, 15}},
-      {SDL_SCANCODE_F1, KMOD_NONE, Key{0, 59}},
-      {SDL_SCANCODE_F10, KMOD_NONE, Key{0, 68}},
-      {SDL_SCANCODE_HOME, KMOD_NONE, Key{0, 71}},
-      {SDL_SCANCODE_END, KMOD_NONE, Key{0, 79}},
-      {SDL_SCANCODE_PAGEUP, KMOD_NONE, Key{0, 73}},
-      {SDL_SCANCODE_PAGEDOWN, KMOD_NONE, Key{0, 81}},
-      {SDL_SCANCODE_INSERT, KMOD_NONE, Key{0, 82}},
-      {SDL_SCANCODE_DELETE, KMOD_NONE, Key{0, 83}},
+      {SDL_SCANCODE_UP, KMOD_NONE, machine::Key{0, 72}},
+      {SDL_SCANCODE_DOWN, KMOD_NONE, machine::Key{0, 80}},
+      {SDL_SCANCODE_RIGHT, KMOD_NONE, machine::Key{0, 77}},
+      {SDL_SCANCODE_LEFT, KMOD_NONE, machine::Key{0, 75}},
+      {SDL_SCANCODE_ESCAPE, KMOD_NONE, machine::Key{27, 1}},
+      {SDL_SCANCODE_RETURN, KMOD_NONE, machine::Key{13, 28}},
+      {SDL_SCANCODE_KP_ENTER, KMOD_NUM, machine::Key{13, 28}},
+      {SDL_SCANCODE_BACKSPACE, KMOD_NONE, machine::Key{8, 14}},
+      {SDL_SCANCODE_TAB, KMOD_NONE, machine::Key{9, 15}},
+      {SDL_SCANCODE_F1, KMOD_NONE, machine::Key{0, 59}},
+      {SDL_SCANCODE_F10, KMOD_NONE, machine::Key{0, 68}},
+      {SDL_SCANCODE_HOME, KMOD_NONE, machine::Key{0, 71}},
+      {SDL_SCANCODE_END, KMOD_NONE, machine::Key{0, 79}},
+      {SDL_SCANCODE_PAGEUP, KMOD_NONE, machine::Key{0, 73}},
+      {SDL_SCANCODE_PAGEDOWN, KMOD_NONE, machine::Key{0, 81}},
+      {SDL_SCANCODE_INSERT, KMOD_NONE, machine::Key{0, 82}},
+      {SDL_SCANCODE_DELETE, KMOD_NONE, machine::Key{0, 83}},
       // The keypad without Num Lock is the editing keys printed on it; with it, digits
       // (which come as text).
-      {SDL_SCANCODE_KP_8, KMOD_NONE, Key{0, 72}},
-      {SDL_SCANCODE_KP_4, KMOD_NONE, Key{0, 75}},
-      {SDL_SCANCODE_KP_PERIOD, KMOD_NONE, Key{0, 83}},
+      {SDL_SCANCODE_KP_8, KMOD_NONE, machine::Key{0, 72}},
+      {SDL_SCANCODE_KP_4, KMOD_NONE, machine::Key{0, 75}},
+      {SDL_SCANCODE_KP_PERIOD, KMOD_NONE, machine::Key{0, 83}},
       {SDL_SCANCODE_KP_8, KMOD_NUM, std::nullopt},
       {SDL_SCANCODE_KP_5, KMOD_NONE, std::nullopt},
       // Keys that type text, modifiers, and keys the original lacks give nothing here.
@@ -73,7 +73,7 @@ TEST(SdlKeys, eachPressGivesOneEntryWithThePhysicalKeysScanCode) {
     const char* what;
     std::vector<SDL_KeyboardEvent> downs;  // each followed by its text, when it has some
     std::vector<const char*> texts;
-    std::vector<Key> expected;
+    std::vector<machine::Key> expected;
   };
   const std::vector<Case> cases = {
       {"letter", {keyEvent(SDL_SCANCODE_H)}, {"h"}, {{'h', 35}}},
@@ -100,7 +100,7 @@ TEST(SdlKeys, eachPressGivesOneEntryWithThePhysicalKeysScanCode) {
   };
   for (const Case& c : cases) {
     KeyTranslator translator;
-    KeyboardBuffer buffer;
+    machine::KeyboardBuffer buffer;
     for (std::size_t i = 0; i < c.downs.size(); ++i) {
       translator.keyDown(c.downs[i], 0, buffer);
       if (c.texts[i] != nullptr) translator.textInput(c.texts[i], buffer);
@@ -112,19 +112,19 @@ TEST(SdlKeys, eachPressGivesOneEntryWithThePhysicalKeysScanCode) {
 TEST(SdlKeys, textWithoutAKeyPressUsesTheUsLayoutsScanCodes) {
   // An input method commits text on its own: each character gets its key on a US layout.
   KeyTranslator translator;
-  KeyboardBuffer buffer;
+  machine::KeyboardBuffer buffer;
   translator.textInput("Ab1", buffer);
-  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{'A', 30}, {'b', 48}, {'1', 2}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{{'A', 30}, {'b', 48}, {'1', 2}}));
 }
 
 TEST(SdlKeys, hostKeysToggleFullScreen) {
   KeyTranslator translator;
-  KeyboardBuffer buffer;
+  machine::KeyboardBuffer buffer;
   EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_F11), 0, buffer), HostKey::ToggleFullScreen);
   EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_KP_ENTER, KMOD_RALT), 0, buffer),
             HostKey::ToggleFullScreen);
   EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_RETURN), 0, buffer), HostKey::None);
-  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{13, 28}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{{13, 28}}));
 }
 
 TEST(SdlKeys, hostKeysAreKnownByTheirModifiersAndTheLayout) {
@@ -187,7 +187,7 @@ TEST(SdlKeys, hostKeysAndTheTextTheyBringNeverReachTheBuffer) {
   };
   for (const Case& c : cases) {
     KeyTranslator translator;
-    KeyboardBuffer buffer;
+    machine::KeyboardBuffer buffer;
     EXPECT_NE(translator.keyDown(keyEvent(c.position, c.modifiers, false, c.layoutKey), 0, buffer),
               HostKey::None);
     if (c.text != nullptr) translator.textInput(c.text, buffer);
@@ -200,7 +200,7 @@ TEST(SdlKeys, hostKeysAndTheTextTheyBringNeverReachTheBuffer) {
 
 TEST(SdlKeys, whilePausedOnlyHostKeysCount) {
   KeyTranslator translator;
-  KeyboardBuffer buffer;
+  machine::KeyboardBuffer buffer;
   EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_A, KMOD_NONE, false, SDLK_a)),
             HostKey::None);
   translator.textInput("a", buffer);
@@ -213,23 +213,23 @@ TEST(SdlKeys, whilePausedOnlyHostKeysCount) {
   // After the pause the keys go in again.
   translator.keyDown(keyEvent(SDL_SCANCODE_B, KMOD_NONE, false, SDLK_b), 0, buffer);
   translator.textInput("b", buffer);
-  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{'b', 48}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{{'b', 48}}));
 }
 
 TEST(SdlKeys, aKeyTypedIntoAFullBufferIsDropped) {
   KeyTranslator translator;
-  KeyboardBuffer buffer;
-  for (int i = 0; i < KeyboardBuffer::kCapacity + 3; ++i) {
+  machine::KeyboardBuffer buffer;
+  for (int i = 0; i < machine::KeyboardBuffer::kCapacity + 3; ++i) {
     translator.keyDown(keyEvent(SDL_SCANCODE_DOWN), i * kMs, buffer);
   }
   const auto keys = takeAll(buffer);
-  EXPECT_EQ(keys.size(), static_cast<std::size_t>(KeyboardBuffer::kCapacity));
+  EXPECT_EQ(keys.size(), static_cast<std::size_t>(machine::KeyboardBuffer::kCapacity));
 }
 
 // Times of the repeats a key held from 0 makes up to `untilNs`, asked for at every ms.
 std::vector<std::int64_t> repeatTimes(KeyTranslator& translator, std::int64_t untilNs) {
   std::vector<std::int64_t> times;
-  KeyboardBuffer buffer;
+  machine::KeyboardBuffer buffer;
   for (std::int64_t t = 0; t <= untilNs; t += kMs / 4) {
     translator.repeatDue(t, buffer);
     if (!buffer.empty()) {
@@ -242,7 +242,7 @@ std::vector<std::int64_t> repeatTimes(KeyTranslator& translator, std::int64_t un
 
 TEST(KeyRepeat, heldKeyRepeatsAfterHalfASecondThenTenPointNineTimesASecond) {
   KeyTranslator translator;
-  KeyboardBuffer buffer;
+  machine::KeyboardBuffer buffer;
   translator.keyDown(keyEvent(SDL_SCANCODE_UP), 0, buffer);
   ASSERT_EQ(takeAll(buffer).size(), 1u);
   const auto times = repeatTimes(translator, 10'000 * kMs);
@@ -254,13 +254,13 @@ TEST(KeyRepeat, heldKeyRepeatsAfterHalfASecondThenTenPointNineTimesASecond) {
     EXPECT_NEAR(static_cast<double>(times[i]), expected, kMs / 4 + 1) << i;
   }
   // Each repeat is the key's own entry.
-  KeyboardBuffer b;
+  machine::KeyboardBuffer b;
   translator.repeatDue(20'000 * kMs, b);
-  EXPECT_EQ(takeAll(b), (std::vector<Key>{{0, 72}}));
+  EXPECT_EQ(takeAll(b), (std::vector<machine::Key>{{0, 72}}));
 }
 
 TEST(KeyRepeat, stopsOnReleaseOnAnotherKeyAndOnFocusLoss) {
-  KeyboardBuffer buffer;
+  machine::KeyboardBuffer buffer;
   {
     KeyTranslator t;
     t.keyDown(keyEvent(SDL_SCANCODE_LEFT), 0, buffer);
@@ -297,19 +297,19 @@ TEST(KeyRepeat, stopsOnReleaseOnAnotherKeyAndOnFocusLoss) {
 
 TEST(KeyRepeat, aTextKeyRepeatsItsCharacterAndSystemRepeatsAddNothing) {
   KeyTranslator t;
-  KeyboardBuffer buffer;
+  machine::KeyboardBuffer buffer;
   t.keyDown(keyEvent(SDL_SCANCODE_Q), 0, buffer);
   t.textInput("a", buffer);
   // The window system's own repeats while the key is held.
   t.keyDown(keyEvent(SDL_SCANCODE_Q, 0, true), 300 * kMs, buffer);
   t.textInput("a", buffer);
   t.repeatDue(500 * kMs, buffer);
-  EXPECT_EQ(takeAll(buffer), (std::vector<Key>{{'a', 16}, {'a', 16}}));
+  EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{{'a', 16}, {'a', 16}}));
 }
 
 TEST(KeyRepeat, afterAStallTheRepeatsRestartFromNowInsteadOfCatchingUp) {
-  KeyRepeat repeat;
-  repeat.press(1, Key{0, 80}, 0);
+  machine::KeyRepeat repeat;
+  repeat.press(1, machine::Key{0, 80}, 0);
   EXPECT_FALSE(repeat.takeDue(499 * kMs));
   EXPECT_TRUE(repeat.takeDue(500 * kMs));
   // Nobody asked for two seconds: one repeat, and the next a whole interval later.
@@ -319,4 +319,4 @@ TEST(KeyRepeat, afterAStallTheRepeatsRestartFromNowInsteadOfCatchingUp) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace host

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sdl/x11_error_filter.h"
+#include "host/sdl/x11_error_filter.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ void told() {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  platform::installX11ErrorFilter();
+  host::installX11ErrorFilter();
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 2;
   const Window root = DefaultRootWindow(display);
   const Window watched = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
-  platform::watchForDestroyedWindowId(watched, &told);
+  host::watchForDestroyedWindowId(watched, &told);
   const Window window = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
   XDestroyWindow(display, window);
   if (std::strcmp(argv[1], "vanished") == 0) {

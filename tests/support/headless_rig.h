@@ -5,16 +5,16 @@
 #include <memory>
 
 #include "core/game_state.h"
-#include "platform/headless/headless_host.h"
-#include "platform/services/services.h"
+#include "host/headless/headless_host.h"
+#include "machine/services/services.h"
 
 namespace testing_support {
 
 struct HeadlessRig {
-  HeadlessRig() : io(std::make_unique<platform::Services>(host)) {}
+  HeadlessRig() : io(std::make_unique<machine::Services>(host)) {}
 
-  platform::HeadlessHost host;
-  std::unique_ptr<platform::Services> io;
+  host::HeadlessHost host;
+  std::unique_ptr<machine::Services> io;
   core::GameState game{};
 };
 

@@ -4,9 +4,9 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/keyboard/keyboard_buffer.h"
+#include "machine/keyboard/keyboard_buffer.h"
 
-namespace platform {
+namespace machine {
 
 inline void PrintTo(const Key& k, std::ostream* os) {
   *os << "{" << int(k.character) << ", " << int(k.scanCode) << "}";
@@ -20,4 +20,4 @@ inline std::vector<Key> takeAll(KeyboardBuffer& buffer) {
   return keys;
 }
 
-}  // namespace platform
+}  // namespace machine

@@ -34,10 +34,10 @@ Decoded decodePng(const std::string& png) {
 }
 
 // A picture in which every pixel has its own colour, so that a misplaced byte shows.
-std::unique_ptr<platform::Picture> patternPicture(int width) {
-  auto picture = std::make_unique<platform::Picture>();
+std::unique_ptr<host::Picture> patternPicture(int width) {
+  auto picture = std::make_unique<host::Picture>();
   picture->width = width;
-  for (int i = 0; i < width * platform::Picture::kHeight * 3; ++i) {
+  for (int i = 0; i < width * host::Picture::kHeight * 3; ++i) {
     picture->rgb[i] = static_cast<std::uint8_t>((i * 7 + i / 641) & 0xFF);
   }
   return picture;

@@ -3,12 +3,12 @@
 #include <string>
 #include <variant>
 
-#include "platform/keyboard/scan_codes.h"
+#include "machine/keyboard/scan_codes.h"
 #include "tools/headless/script.h"
 
 namespace {
 
-using platform::Key;
+using machine::Key;
 using tools::CommandKind;
 using tools::ImageFormat;
 
@@ -39,11 +39,11 @@ TEST(ScriptParser, parsesEveryCommandWithItsLineNumber) {
   for (std::size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[i].line, static_cast<int>(i) + 1);
 
   EXPECT_EQ(c[0].kind, CommandKind::Clock);
-  EXPECT_EQ(c[0].time, (platform::TimeOfDay{23, 59, 58, 75}));
+  EXPECT_EQ(c[0].time, (machine::TimeOfDay{23, 59, 58, 75}));
   EXPECT_EQ(c[1].kind, CommandKind::Keys);
-  EXPECT_EQ(c[1].keys, (std::vector<Key>{{'Y', platform::scan::forCharacter('Y')}}));
+  EXPECT_EQ(c[1].keys, (std::vector<Key>{{'Y', machine::scan::forCharacter('Y')}}));
   EXPECT_EQ(c[2].kind, CommandKind::Keys);
-  EXPECT_EQ(c[2].keys, (std::vector<Key>{{'3', platform::scan::forCharacter('3')}}));
+  EXPECT_EQ(c[2].keys, (std::vector<Key>{{'3', machine::scan::forCharacter('3')}}));
   EXPECT_EQ(c[3].kind, CommandKind::Input);
   EXPECT_EQ(c[4].kind, CommandKind::Iterations);
   EXPECT_EQ(c[4].count, 25u);
@@ -84,7 +84,7 @@ TEST(ScriptParser, skipsCommentsBlankLinesAndCarriageReturns) {
   const tools::Script script = parsed("# the menu\n\n   \n  key Enter  \r\n\t# indented\r\ninput");
   ASSERT_EQ(script.commands.size(), 2u);
   EXPECT_EQ(script.commands[0].line, 4);
-  EXPECT_EQ(script.commands[0].keys, (std::vector<Key>{{13, platform::scan::kEnter}}));
+  EXPECT_EQ(script.commands[0].keys, (std::vector<Key>{{13, machine::scan::kEnter}}));
   EXPECT_EQ(script.commands[1].line, 6);
   EXPECT_FALSE(script.hasSoundCommand);
 }
@@ -95,7 +95,7 @@ TEST(ScriptParser, typeTakesEverythingAfterTheOneBlankThatFollowsIt) {
   std::string typed;
   for (const Key& key : script.commands[0].keys) {
     typed += static_cast<char>(key.character);
-    EXPECT_EQ(key.scanCode, platform::scan::forCharacter(key.character));
+    EXPECT_EQ(key.scanCode, machine::scan::forCharacter(key.character));
   }
   EXPECT_EQ(typed, " 7x #1 ");
 }
@@ -129,7 +129,7 @@ TEST(ScriptParser, keyNamesGiveTheCharacterAndScanCodeOfTheirKey) {
     Key key;
     EXPECT_TRUE(tools::keyForName(character, key)) << character;
     EXPECT_EQ(key.character, static_cast<std::uint8_t>(character[0]));
-    EXPECT_EQ(key.scanCode, platform::scan::forCharacter(key.character));
+    EXPECT_EQ(key.scanCode, machine::scan::forCharacter(key.character));
   }
 }
 

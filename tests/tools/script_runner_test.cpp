@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/services/services.h"
-#include "platform/system/fatal_error.h"
+#include "machine/services/services.h"
+#include "machine/system/fatal_error.h"
 #include "tests/support/unwritable_path.h"
 #include "tools/headless/script_runner.h"
 
@@ -16,10 +16,10 @@ namespace {
 // digits up to Enter into enemyPower, a main loop that moves the cursor with the arrows and
 // sounds a tone on "t", left with "q", and an end screen that ends the program on "n" and
 // returns 3 on "x".
-int fakeProgram(core::GameState& game, platform::Services& io) {
+int fakeProgram(core::GameState& game, machine::Services& io) {
   try {
     for (;;) {
-      const platform::KeyString key = io.keyboard.waitForKey();
+      const machine::KeyString key = io.keyboard.waitForKey();
       if (key == "\r") break;
       if (key.size() == 1 && key.last() >= '0' && key.last() <= '9') {
         game.enemyPower = static_cast<std::int16_t>(game.enemyPower * 10 + (key.last() - '0'));
@@ -27,7 +27,7 @@ int fakeProgram(core::GameState& game, platform::Services& io) {
     }
     for (bool playing = true; playing;) {
       io.system.mainLoopHead();
-      const platform::KeyString key = io.keyboard.pollKey();
+      const machine::KeyString key = io.keyboard.pollKey();
       if (key == std::string_view("\0H", 2)) game.nextCursorY -= 10;
       if (key == std::string_view("\0P", 2)) game.nextCursorY += 10;
       if (key == "t") io.sound.tone(440, 1);
@@ -36,16 +36,16 @@ int fakeProgram(core::GameState& game, platform::Services& io) {
       io.system.endIteration();
     }
     for (;;) {
-      const platform::KeyString key = io.keyboard.waitForKey();
+      const machine::KeyString key = io.keyboard.waitForKey();
       if (key == "n") io.system.endProgram();
       if (key == "x") return 3;
     }
-  } catch (const platform::ProgramExit& exit) {
+  } catch (const machine::ProgramExit& exit) {
     return exit.status;
   }
 }
 
-int programThatMustNotRun(core::GameState&, platform::Services&) {
+int programThatMustNotRun(core::GameState&, machine::Services&) {
   ADD_FAILURE() << "the program ran";
   return 9;
 }

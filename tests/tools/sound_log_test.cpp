@@ -2,21 +2,21 @@
 
 #include <string>
 
-#include "platform/system/host.h"
+#include "machine/system/host.h"
 #include "tools/headless/sound_log.h"
 
 namespace {
 
 // Only the clock matters to the log.
-class ClockHost final : public platform::Host {
+class ClockHost final : public machine::Host {
  public:
   std::int64_t now = 0;
-  void connect(platform::KeyboardBuffer&, platform::Speaker&, const platform::Screen&) override {}
+  void connect(machine::KeyboardBuffer&, machine::Speaker&, const machine::Screen&) override {}
   void disconnect() override {}
   std::int64_t nowNs() override { return now; }
-  platform::TimeOfDay timeOfDay() override { return {}; }
+  machine::TimeOfDay timeOfDay() override { return {}; }
   void present() override {}
-  void waitUntil(std::int64_t, platform::Wake) override {}
+  void waitUntil(std::int64_t, machine::Wake) override {}
 };
 
 TEST(SoundLog, recordsWhenEachEntryWasQueuedAndStarted) {

@@ -92,11 +92,11 @@ TEST(StateJson, writesTheTablesAsRowsWithTheirFieldNames) {
 
 TEST(StateJson, writesTheTextGridInUnicodeWithItsAttributes) {
   testing_support::HeadlessRig rig;
-  platform::Screen& screen = rig.io->screen;
+  machine::Screen& screen = rig.io->screen;
   screen.setTextWidth(40);
   screen.setColours(20, 1);
   screen.locate(1, 1);
-  screen.printText("\x01\x18\x1a \xdb\"\\", platform::LineEnd::Keep);
+  screen.printText("\x01\x18\x1a \xdb\"\\", machine::LineEnd::Keep);
   const std::string json = stateOf(rig);
 
   EXPECT_EQ(lineWith(json, "\"width\""), "\"width\": 40,");

@@ -1,5 +1,5 @@
 // The battle run headless: the virtual clock makes pacing free, so these figures are the cost
-// of the game's own work and of the device model under it.
+// of the game's own work and of the emulated machine under it.
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +10,9 @@
 #include "core/game_state.h"
 #include "core/main_loop.h"
 #include "core/new_game.h"
-#include "platform/headless/headless_host.h"
-#include "platform/keyboard/scan_codes.h"
-#include "platform/services/services.h"
+#include "host/headless/headless_host.h"
+#include "machine/keyboard/scan_codes.h"
+#include "machine/services/services.h"
 
 namespace tools {
 
@@ -20,18 +20,18 @@ namespace {
 
 // A key every few iterations in a fixed cycle: the cursor sweeps the sky and fires, so blasts,
 // kills, ground impacts and new games all take their share.
-constexpr platform::Key kRight{0, platform::scan::kRight};
-constexpr platform::Key kLeft{0, platform::scan::kLeft};
-constexpr platform::Key kUp{0, platform::scan::kUp};
-constexpr platform::Key kDown{0, platform::scan::kDown};
-constexpr platform::Key kFire{27, platform::scan::kEsc};
-constexpr std::array<platform::Key, 10> kKeyCycle{
+constexpr machine::Key kRight{0, machine::scan::kRight};
+constexpr machine::Key kLeft{0, machine::scan::kLeft};
+constexpr machine::Key kUp{0, machine::scan::kUp};
+constexpr machine::Key kDown{0, machine::scan::kDown};
+constexpr machine::Key kFire{27, machine::scan::kEsc};
+constexpr std::array<machine::Key, 10> kKeyCycle{
     {kRight, kFire, kDown, kRight, kFire, kLeft, kUp, kFire, kLeft, kDown}};
 constexpr std::uint64_t kIterationsPerKey = 6;
 
 struct HeadlessBattle {
   explicit HeadlessBattle(int enemyPower)
-      : io(std::make_unique<platform::Services>(host)), game(std::make_unique<core::GameState>()) {
+      : io(std::make_unique<machine::Services>(host)), game(std::make_unique<core::GameState>()) {
     game->enemyPower = static_cast<std::int16_t>(enemyPower);
     game->antiMissilePower = 6;
     core::setUpNewGame(*game, *io);
@@ -51,8 +51,8 @@ struct HeadlessBattle {
     }
   }
 
-  platform::HeadlessHost host;
-  std::unique_ptr<platform::Services> io;
+  host::HeadlessHost host;
+  std::unique_ptr<machine::Services> io;
   std::unique_ptr<core::GameState> game;
   std::uint64_t iteration = 0;
   int victories = 0;

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless/headless_host.h"
-#include "platform/output/picture.h"
-#include "platform/services/services.h"
+#include "host/headless/headless_host.h"
+#include "host/output/picture.h"
+#include "machine/services/services.h"
 #include "screens/program.h"
 #include "tools/headless/image_files.h"
 #include "tools/headless/script_runner.h"
@@ -19,7 +19,7 @@
 namespace {
 
 void encodePngOfWidth(benchmark::State& state) {
-  auto picture = std::make_unique<platform::Picture>();
+  auto picture = std::make_unique<host::Picture>();
   picture->width = static_cast<int>(state.range(0));
   std::string out;
   out.reserve(1 << 20);
@@ -28,13 +28,13 @@ void encodePngOfWidth(benchmark::State& state) {
     tools::encodePng(*picture, out);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(state.iterations() * picture->width * platform::Picture::kHeight * 3);
+  state.SetBytesProcessed(state.iterations() * picture->width * host::Picture::kHeight * 3);
 }
 BENCHMARK(encodePngOfWidth)->Arg(320)->Arg(640);
 
 void stateJson(benchmark::State& state) {
-  platform::HeadlessHost host;
-  auto io = std::make_unique<platform::Services>(host);
+  host::HeadlessHost host;
+  auto io = std::make_unique<machine::Services>(host);
   auto game = std::make_unique<core::GameState>();
   std::string out;
   out.reserve(1 << 20);

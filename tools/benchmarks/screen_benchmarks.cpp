@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/output/picture.h"
-#include "platform/screen/screen.h"
+#include "host/output/picture.h"
+#include "machine/screen/screen.h"
 
 namespace {
 
-using platform::Screen;
+using machine::Screen;
 
 std::unique_ptr<Screen> graphicsScreen() {
   auto screen = std::make_unique<Screen>();
@@ -94,7 +94,7 @@ void printTextOfAFortyCharacterRow(benchmark::State& state) {
   const std::string row(40, 'M');
   for (auto _ : state) {
     screen->locate(5, 1);
-    screen->printText(row, platform::LineEnd::Keep);
+    screen->printText(row, machine::LineEnd::Keep);
   }
   benchmark::DoNotOptimize(&screen->cell(5, 1));
 }
@@ -105,7 +105,7 @@ void printTextOfAFortyCharacterRowInGraphics(benchmark::State& state) {
   const std::string row(40, 'M');
   for (auto _ : state) {
     screen->locate(5, 1);
-    screen->printText(row, platform::LineEnd::Keep);
+    screen->printText(row, machine::LineEnd::Keep);
   }
   benchmark::DoNotOptimize(screen->pixels().data());
 }
@@ -119,11 +119,11 @@ void renderPictureOf(benchmark::State& state, int mode, int width) {
   } else {
     screen->setTextWidth(width);
     for (int row = 1; row <= 24; ++row)
-      screen->printText(std::string(width, 'W'), platform::LineEnd::Keep);
+      screen->printText(std::string(width, 'W'), machine::LineEnd::Keep);
   }
-  auto picture = std::make_unique<platform::Picture>();
+  auto picture = std::make_unique<host::Picture>();
   for (auto _ : state) {
-    platform::renderPicture(*screen, platform::BlinkPhase{}, *picture);
+    host::renderPicture(*screen, host::BlinkPhase{}, *picture);
     benchmark::DoNotOptimize(picture->rgb.data());
   }
 }

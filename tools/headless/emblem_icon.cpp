@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/headless/headless_host.h"
-#include "platform/output/picture.h"
-#include "platform/services/services.h"
+#include "host/headless/headless_host.h"
+#include "host/output/picture.h"
+#include "machine/services/services.h"
 #include "screens/title_sequence.h"
 
 namespace tools {
 
 namespace {
 
-constexpr int kWidth = platform::Screen::kPixelWidth;
-constexpr int kHeight = platform::Screen::kPixelHeight;
+constexpr int kWidth = machine::Screen::kPixelWidth;
+constexpr int kHeight = machine::Screen::kPixelHeight;
 // On the monitor the 320 x 200 picture fills a 4:3 screen: a pixel is 1.2 times as tall as wide.
 constexpr double kPixelAspect = 1.2;
 constexpr int kSubsamples = 8;
@@ -25,7 +25,7 @@ struct Box {
   int bottom = -1;
 };
 
-Box emblemBox(const platform::Screen& screen) {
+Box emblemBox(const machine::Screen& screen) {
   Box box;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
@@ -40,8 +40,8 @@ Box emblemBox(const platform::Screen& screen) {
 }
 
 // Area-averaged, premultiplied resampling of the emblem into a centred square.
-std::vector<std::uint8_t> iconPixels(const platform::Screen& screen,
-                                     const platform::Picture& picture, int size) {
+std::vector<std::uint8_t> iconPixels(const machine::Screen& screen, const host::Picture& picture,
+                                     int size) {
   const Box box = emblemBox(screen);
   const double boxWidth = box.right - box.left + 1;
   const double boxHeight = (box.bottom - box.top + 1) * kPixelAspect;
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> iconPixels(const platform::Screen& screen,
           const int y = box.top + static_cast<int>(py);
           if (px < 0 || py < 0 || x > box.right || y > box.bottom) continue;
           if (screen.pixel(x, y) == 0) continue;
-          const platform::Rgb c = picture.at(x, y);
+          const host::Rgb c = picture.at(x, y);
           r += c.r;
           g += c.g;
           b += c.b;
@@ -85,15 +85,15 @@ std::vector<std::uint8_t> iconPixels(const platform::Screen& screen,
 std::vector<std::uint8_t> emblemIconPixels(int size) {
   // The model and the picture are large and wanted once: on the heap, given back at the end,
   // rather than on a stack that would keep them.
-  platform::HeadlessHost host;
-  const auto io = std::make_unique<platform::Services>(host);
+  host::HeadlessHost host;
+  const auto io = std::make_unique<machine::Services>(host);
   screens::titleSequence(*io);
   // The title leaves its two smiling faces on row 23; the icon is the emblem alone.
   io->screen.locate(23, 25);
-  io->screen.printText("           ", platform::LineEnd::Keep);
+  io->screen.printText("           ", machine::LineEnd::Keep);
 
-  const auto picture = std::make_unique<platform::Picture>();
-  platform::renderPicture(io->screen, platform::BlinkPhase{}, *picture);
+  const auto picture = std::make_unique<host::Picture>();
+  host::renderPicture(io->screen, host::BlinkPhase{}, *picture);
   return iconPixels(io->screen, *picture, size);
 }
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/screen/screen.h"
+#include "machine/screen/screen.h"
 
 namespace tools {
 namespace {
@@ -53,21 +53,21 @@ bool writePng(png_structp png, png_infop info, int width, int height, int channe
 }  // namespace
 
 void encodePgm(std::span<const std::uint8_t> pixelIndices, std::string& out) {
-  appendHeader(out, "P5", platform::Screen::kPixelWidth, platform::Screen::kPixelHeight, 3);
+  appendHeader(out, "P5", machine::Screen::kPixelWidth, machine::Screen::kPixelHeight, 3);
   out.append(reinterpret_cast<const char*>(pixelIndices.data()), pixelIndices.size());
 }
 
-void encodePpm(const platform::Picture& picture, std::string& out) {
-  appendHeader(out, "P6", picture.width, platform::Picture::kHeight, 255);
+void encodePpm(const host::Picture& picture, std::string& out) {
+  appendHeader(out, "P6", picture.width, host::Picture::kHeight, 255);
   out.append(reinterpret_cast<const char*>(picture.rgb.data()),
-             static_cast<std::size_t>(picture.width) * platform::Picture::kHeight * 3);
+             static_cast<std::size_t>(picture.width) * host::Picture::kHeight * 3);
 }
 
-void encodePng(const platform::Picture& picture, std::string& out) {
-  encodePng(picture.width, platform::Picture::kHeight, 3,
-            {picture.rgb.data(),
-             static_cast<std::size_t>(picture.width) * 3 * platform::Picture::kHeight},
-            out);
+void encodePng(const host::Picture& picture, std::string& out) {
+  encodePng(
+      picture.width, host::Picture::kHeight, 3,
+      {picture.rgb.data(), static_cast<std::size_t>(picture.width) * 3 * host::Picture::kHeight},
+      out);
 }
 
 void encodePng(int width, int height, int channels, std::span<const std::uint8_t> pixels,

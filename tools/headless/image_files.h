@@ -7,16 +7,16 @@
 #include <span>
 #include <string>
 
-#include "platform/output/picture.h"
+#include "host/output/picture.h"
 
 namespace tools {
 
 // Binary P5, 320 x 200, maxval 3: one byte a pixel, the index 0..3.
 void encodePgm(std::span<const std::uint8_t> pixelIndices, std::string& out);
 // Binary P6, the picture's width x 200, maxval 255.
-void encodePpm(const platform::Picture& picture, std::string& out);
+void encodePpm(const host::Picture& picture, std::string& out);
 // PNG, 8-bit RGB, no interlace, written by libpng.
-void encodePng(const platform::Picture& picture, std::string& out);
+void encodePng(const host::Picture& picture, std::string& out);
 // PNG of `height` rows of `width` pixels, 3 (RGB) or 4 (RGBA) bytes a pixel, rows top first.
 // Throws std::runtime_error if libpng reports an error.
 void encodePng(int width, int height, int channels, std::span<const std::uint8_t> pixels,

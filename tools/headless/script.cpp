@@ -5,8 +5,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/keyboard/scan_codes.h"
-#include "platform/screen/code_page_437.h"
+#include "machine/keyboard/scan_codes.h"
+#include "machine/screen/code_page_437.h"
 
 namespace tools {
 namespace {
@@ -44,38 +44,38 @@ std::string quoted(std::string_view s) {
 }
 
 // The key that types `character`: its code page 437 code and the scan code of that key.
-std::optional<platform::Key> keyForCharacter(char32_t character) {
+std::optional<machine::Key> keyForCharacter(char32_t character) {
   if (character < 32) return std::nullopt;  // control characters are typed by their key names
-  const std::optional<std::uint8_t> code = platform::codeForUnicode(character);
+  const std::optional<std::uint8_t> code = machine::codeForUnicode(character);
   if (!code) return std::nullopt;
-  return platform::Key{*code, platform::scan::forCharacter(*code)};
+  return machine::Key{*code, machine::scan::forCharacter(*code)};
 }
 
 struct NamedKey {
   std::string_view name;
-  platform::Key key;
+  machine::Key key;
 };
 
 constexpr std::array<NamedKey, 19> kNamedKeys = {{
-    {"Up", {0, platform::scan::kUp}},
-    {"Down", {0, platform::scan::kDown}},
-    {"Left", {0, platform::scan::kLeft}},
-    {"Right", {0, platform::scan::kRight}},
-    {"Esc", {27, platform::scan::kEsc}},
-    {"Enter", {13, platform::scan::kEnter}},
-    {"Backspace", {8, platform::scan::kBackspace}},
-    {"Tab", {9, platform::scan::kTab}},
-    {"Space", {' ', platform::scan::kSpace}},
-    {"F1", {0, platform::scan::kF1}},
-    {"F2", {0, platform::scan::kF1 + 1}},
-    {"F3", {0, platform::scan::kF1 + 2}},
-    {"F4", {0, platform::scan::kF1 + 3}},
-    {"F5", {0, platform::scan::kF1 + 4}},
-    {"F6", {0, platform::scan::kF1 + 5}},
-    {"F7", {0, platform::scan::kF1 + 6}},
-    {"F8", {0, platform::scan::kF1 + 7}},
-    {"F9", {0, platform::scan::kF1 + 8}},
-    {"F10", {0, platform::scan::kF1 + 9}},
+    {"Up", {0, machine::scan::kUp}},
+    {"Down", {0, machine::scan::kDown}},
+    {"Left", {0, machine::scan::kLeft}},
+    {"Right", {0, machine::scan::kRight}},
+    {"Esc", {27, machine::scan::kEsc}},
+    {"Enter", {13, machine::scan::kEnter}},
+    {"Backspace", {8, machine::scan::kBackspace}},
+    {"Tab", {9, machine::scan::kTab}},
+    {"Space", {' ', machine::scan::kSpace}},
+    {"F1", {0, machine::scan::kF1}},
+    {"F2", {0, machine::scan::kF1 + 1}},
+    {"F3", {0, machine::scan::kF1 + 2}},
+    {"F4", {0, machine::scan::kF1 + 3}},
+    {"F5", {0, machine::scan::kF1 + 4}},
+    {"F6", {0, machine::scan::kF1 + 5}},
+    {"F7", {0, machine::scan::kF1 + 6}},
+    {"F8", {0, machine::scan::kF1 + 7}},
+    {"F9", {0, machine::scan::kF1 + 8}},
+    {"F10", {0, machine::scan::kF1 + 9}},
 }};
 
 // Two decimal digits at `s[at]`, at most `max`.
@@ -85,7 +85,7 @@ bool twoDigits(std::string_view s, std::size_t at, int max, int& value) {
   return value <= max;
 }
 
-bool parseTimeOfDay(std::string_view s, platform::TimeOfDay& time) {
+bool parseTimeOfDay(std::string_view s, machine::TimeOfDay& time) {
   if (s.size() != 11 || s[2] != ':' || s[5] != ':' || s[8] != '.') return false;
   return twoDigits(s, 0, 23, time.hours) && twoDigits(s, 3, 59, time.minutes) &&
          twoDigits(s, 6, 59, time.seconds) && twoDigits(s, 9, 99, time.hundredths);
@@ -150,7 +150,7 @@ class LineParser {
     if (word == "key") {
       command.kind = CommandKind::Keys;
       if (rest.empty()) return "key needs a key: a character or a key name such as Enter";
-      platform::Key key;
+      machine::Key key;
       if (!keyForName(rest, key)) return "key: " + quoted(rest) + " is no key";
       command.keys.push_back(key);
       return {};
@@ -160,9 +160,9 @@ class LineParser {
       std::string_view text = rawRest.empty() ? rawRest : rawRest.substr(1);
       if (text.empty()) return "type needs a text to type";
       while (!text.empty()) {
-        const std::optional<char32_t> character = platform::decodeUtf8(text);
+        const std::optional<char32_t> character = machine::decodeUtf8(text);
         if (!character) return "type: the text is not valid UTF-8";
-        const std::optional<platform::Key> key = keyForCharacter(*character);
+        const std::optional<machine::Key> key = keyForCharacter(*character);
         if (!key) return "type: a character of the text has no key (use key NAME for it)";
         command.keys.push_back(*key);
       }
@@ -266,7 +266,7 @@ bool isImmediate(CommandKind kind) {
   return true;
 }
 
-bool keyForName(std::string_view name, platform::Key& key) {
+bool keyForName(std::string_view name, machine::Key& key) {
   for (const NamedKey& named : kNamedKeys) {
     if (equalsIgnoringCase(name, named.name)) {
       key = named.key;
@@ -274,9 +274,9 @@ bool keyForName(std::string_view name, platform::Key& key) {
     }
   }
   std::string_view rest = name;
-  const std::optional<char32_t> character = platform::decodeUtf8(rest);
+  const std::optional<char32_t> character = machine::decodeUtf8(rest);
   if (!character || !rest.empty()) return false;
-  const std::optional<platform::Key> typed = keyForCharacter(*character);
+  const std::optional<machine::Key> typed = keyForCharacter(*character);
   if (!typed) return false;
   key = *typed;
   return true;

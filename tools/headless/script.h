@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/keyboard/keyboard_buffer.h"
-#include "platform/system/host.h"
+#include "machine/keyboard/keyboard_buffer.h"
+#include "machine/system/host.h"
 
 namespace tools {
 
@@ -31,8 +31,8 @@ enum class ImageFormat : std::uint8_t { Pgm, Ppm, Png };
 struct Command {
   CommandKind kind = CommandKind::Input;
   int line = 0;  // 1-based line of the script it came from
-  platform::TimeOfDay time{};
-  std::vector<platform::Key> keys;
+  machine::TimeOfDay time{};
+  std::vector<machine::Key> keys;
   std::uint64_t count = 0;
   std::int64_t durationNs = 0;
   std::string file;
@@ -58,6 +58,6 @@ struct ScriptError {
 std::variant<Script, ScriptError> parseScript(std::string_view text);
 
 // The key that `key NAME` puts into the buffer; false when NAME is no key.
-bool keyForName(std::string_view name, platform::Key& key);
+bool keyForName(std::string_view name, machine::Key& key);
 
 }  // namespace tools

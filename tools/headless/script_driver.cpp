@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ostream>
 
-#include "platform/recording/playback_host.h"
-#include "platform/services/services.h"
+#include "host/recording/playback_host.h"
+#include "machine/services/services.h"
 #include "tools/headless/image_files.h"
 #include "tools/headless/sound_log.h"
 #include "tools/headless/state_json.h"
@@ -33,9 +33,9 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& r
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(const Script& script, core::GameState& game, platform::Services& io,
-                           platform::HeadlessHost& host, const SoundLog* soundLog,
-                           platform::PlaybackHost* playback, std::ostream& err)
+ScriptDriver::ScriptDriver(const Script& script, core::GameState& game, machine::Services& io,
+                           host::HeadlessHost& host, const SoundLog* soundLog,
+                           host::PlaybackHost* playback, std::ostream& err)
     : script_(script),
       game_(game),
       io_(io),
@@ -43,7 +43,7 @@ ScriptDriver::ScriptDriver(const Script& script, core::GameState& game, platform
       soundLog_(soundLog),
       playback_(playback),
       err_(err),
-      picture_(std::make_unique<platform::Picture>()) {
+      picture_(std::make_unique<host::Picture>()) {
   output_.reserve(1 << 20);
 }
 
@@ -53,17 +53,17 @@ void ScriptDriver::runLeadingCommands() {
   proceed(Stop::BeforeStart);
 }
 
-void ScriptDriver::atMainLoopHead(platform::HeadlessHost&) {
+void ScriptDriver::atMainLoopHead(host::HeadlessHost&) {
   proceed(Stop::LoopHead);
   if (done()) throw ScriptStop{};
 }
 
-void ScriptDriver::afterTimePassed(platform::HeadlessHost&) {
+void ScriptDriver::afterTimePassed(host::HeadlessHost&) {
   proceed(Stop::TimePassed);
   if (done()) throw ScriptStop{};
 }
 
-void ScriptDriver::atKeyWait(platform::HeadlessHost&) {
+void ScriptDriver::atKeyWait(host::HeadlessHost&) {
   proceed(Stop::KeyWait);
   // Every waiting command finishes in a key wait with the buffer empty, so the driver only
   // comes back here with keys for the program to read.
@@ -140,7 +140,7 @@ bool ScriptDriver::runImmediate(const Command& command) {
 
 void ScriptDriver::pushKeys(const Command& command) {
   int dropped = 0;
-  for (const platform::Key& key : command.keys) {
+  for (const machine::Key& key : command.keys) {
     if (!host_.pushKey(key)) ++dropped;
   }
   if (dropped > 0) {
@@ -156,7 +156,7 @@ bool ScriptDriver::writeOutput(const Command& command) {
       if (command.format == ImageFormat::Pgm) {
         encodePgm(io_.screen.pixels(), output_);
       } else {
-        platform::renderPicture(io_.screen, platform::blinkPhaseAt(host_.nowNs()), *picture_);
+        host::renderPicture(io_.screen, host::blinkPhaseAt(host_.nowNs()), *picture_);
         if (command.format == ImageFormat::Png) {
           encodePng(*picture_, output_);
         } else {

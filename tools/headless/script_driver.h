@@ -3,7 +3,7 @@
 // back at every main-loop head, every key wait with the buffer empty and every passing of
 // virtual time, and the driver runs the script's commands from there.
 //
-// With `play`, the runner puts a PlaybackHost (platform/recording) between the program and the
+// With `play`, the runner puts a PlaybackHost (host/recording) between the program and the
 // headless host, in its hand-back mode: the recording gives the keys and the time of day, its
 // waits for keys pass on the virtual clock as they did, and `play` finishes at the first
 // callback after the recording's end; from then on the playback passes everything through and
@@ -16,14 +16,16 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "platform/headless/headless_host.h"
-#include "platform/output/picture.h"
+#include "host/headless/headless_host.h"
+#include "host/output/picture.h"
 #include "tools/headless/script.h"
 
-namespace platform {
+namespace host {
 class PlaybackHost;
+}  // namespace host
+namespace machine {
 class Services;
-}  // namespace platform
+}  // namespace machine
 
 namespace tools {
 
@@ -33,13 +35,13 @@ class SoundLog;
 // be written. The runner catches it.
 struct ScriptStop {};
 
-class ScriptDriver final : public platform::HeadlessDriver {
+class ScriptDriver final : public host::HeadlessDriver {
  public:
   // Everything referred to outlives the driver. `soundLog` is null when the script has no
   // `sound` command, `playback` when it has no `play`. Messages go to `err`.
-  ScriptDriver(const Script& script, core::GameState& game, platform::Services& io,
-               platform::HeadlessHost& host, const SoundLog* soundLog,
-               platform::PlaybackHost* playback, std::ostream& err);
+  ScriptDriver(const Script& script, core::GameState& game, machine::Services& io,
+               host::HeadlessHost& host, const SoundLog* soundLog, host::PlaybackHost* playback,
+               std::ostream& err);
   ~ScriptDriver();
 
   // Before the program starts: runs the leading immediate commands. Does not throw.
@@ -49,9 +51,9 @@ class ScriptDriver final : public platform::HeadlessDriver {
   // An output could not be written; the message is on `err`.
   bool failed() const { return failed_; }
 
-  void atMainLoopHead(platform::HeadlessHost& host) override;
-  void atKeyWait(platform::HeadlessHost& host) override;
-  void afterTimePassed(platform::HeadlessHost& host) override;
+  void atMainLoopHead(host::HeadlessHost& host) override;
+  void atKeyWait(host::HeadlessHost& host) override;
+  void afterTimePassed(host::HeadlessHost& host) override;
 
  private:
   enum class Stop : std::uint8_t { BeforeStart, LoopHead, TimePassed, KeyWait };
@@ -68,10 +70,10 @@ class ScriptDriver final : public platform::HeadlessDriver {
 
   const Script& script_;
   core::GameState& game_;
-  platform::Services& io_;
-  platform::HeadlessHost& host_;
+  machine::Services& io_;
+  host::HeadlessHost& host_;
   const SoundLog* soundLog_;
-  platform::PlaybackHost* playback_;
+  host::PlaybackHost* playback_;
   std::ostream& err_;
 
   std::size_t next_ = 0;  // the command that runs now (or next)
@@ -81,7 +83,7 @@ class ScriptDriver final : public platform::HeadlessDriver {
   bool failed_ = false;
 
   // Made once, before the program runs, and reused for every output.
-  std::unique_ptr<platform::Picture> picture_;
+  std::unique_ptr<host::Picture> picture_;
   std::string output_;
 };
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <ostream>
 
-#include "platform/headless/headless_host.h"
-#include "platform/recording/playback_host.h"
-#include "platform/recording/program_version.h"
-#include "platform/recording/recording_format.h"
-#include "platform/recording/recording_host.h"
-#include "platform/recording/recording_writer.h"
-#include "platform/services/services.h"
+#include "host/headless/headless_host.h"
+#include "host/recording/playback_host.h"
+#include "host/recording/program_version.h"
+#include "host/recording/recording_format.h"
+#include "host/recording/recording_host.h"
+#include "host/recording/recording_writer.h"
+#include "machine/services/services.h"
 #include "tools/headless/script_driver.h"
 #include "tools/headless/sound_log.h"
 
@@ -17,42 +17,42 @@ namespace tools {
 
 int runScript(const Script& script, Program program, std::ostream& out, std::ostream& err) {
   // Declared in this order so that each part goes after what refers to it.
-  auto host = std::make_unique<platform::HeadlessHost>();
-  platform::Host* programHost = host.get();
+  auto host = std::make_unique<host::HeadlessHost>();
+  machine::Host* programHost = host.get();
 
   // A recording to play is read, and one to make is opened, before anything runs: a bad file
   // is reported and nothing else happens.
-  platform::Recording recording;
-  std::unique_ptr<platform::PlaybackHost> playback;
+  host::Recording recording;
+  std::unique_ptr<host::PlaybackHost> playback;
   if (!script.playFile.empty()) {
-    auto loaded = platform::loadRecording(script.playFile);
+    auto loaded = host::loadRecording(script.playFile);
     if (const auto* problem = std::get_if<std::string>(&loaded)) {
       err << "korvalen-headless: " << *problem << '\n';
       return kRunnerFailure;
     }
-    recording = std::get<platform::Recording>(std::move(loaded));
-    playback = std::make_unique<platform::PlaybackHost>(*programHost, recording,
-                                                        platform::PlaybackHost::Mode::HandBack);
+    recording = std::get<host::Recording>(std::move(loaded));
+    playback = std::make_unique<host::PlaybackHost>(*programHost, recording,
+                                                    host::PlaybackHost::Mode::HandBack);
     programHost = playback.get();
   }
-  auto writer = std::make_unique<platform::RecordingWriter>();
-  std::unique_ptr<platform::RecordingHost> recorder;
+  auto writer = std::make_unique<host::RecordingWriter>();
+  std::unique_ptr<host::RecordingHost> recorder;
   if (!script.recordFile.empty()) {
     std::string problem;
-    if (!writer->open(script.recordFile, platform::programVersion(), problem)) {
+    if (!writer->open(script.recordFile, host::programVersion(), problem)) {
       err << "korvalen-headless: cannot record to \"" << script.recordFile << "\": " << problem
           << '\n';
       return kRunnerFailure;
     }
-    recorder = std::make_unique<platform::RecordingHost>(*programHost, *writer);
+    recorder = std::make_unique<host::RecordingHost>(*programHost, *writer);
     programHost = recorder.get();
   }
 
   std::unique_ptr<SoundLog> soundLog;
   if (script.hasSoundCommand) {
-    soundLog = std::make_unique<SoundLog>(*host, platform::HeadlessHost::kSpeakerFrameRate);
+    soundLog = std::make_unique<SoundLog>(*host, host::HeadlessHost::kSpeakerFrameRate);
   }
-  auto io = std::make_unique<platform::Services>(*programHost);
+  auto io = std::make_unique<machine::Services>(*programHost);
   auto game = std::make_unique<core::GameState>();
   if (soundLog) {
     io->sound.setObserver(soundLog.get());
@@ -62,8 +62,8 @@ int runScript(const Script& script, Program program, std::ostream& out, std::ost
   host->setDriver(&driver);
 
   struct Detach {
-    platform::HeadlessHost& host;
-    platform::Services& io;
+    host::HeadlessHost& host;
+    machine::Services& io;
     ~Detach() {
       host.setDriver(nullptr);
       io.sound.setObserver(nullptr);
@@ -80,10 +80,10 @@ int runScript(const Script& script, Program program, std::ostream& out, std::ost
     status = program(*game, *io);
   } catch (const ScriptStop&) {
     return driver.failed() ? kRunnerFailure : 0;
-  } catch (const platform::HeadlessStall&) {
+  } catch (const host::HeadlessStall&) {
     err << "korvalen-headless: the program waits for a key and the script has none\n";
     return kRunnerFailure;
-  } catch (const platform::PlaybackMismatch& mismatch) {
+  } catch (const host::PlaybackMismatch& mismatch) {
     err << "korvalen-headless: " << script.playFile << ": line " << mismatch.line << ": "
         << mismatch.what << " (the recording does not fit this program)\n";
     return kRunnerFailure;

@@ -7,7 +7,7 @@
 #include "core/game_state.h"
 #include "tools/headless/script.h"
 
-namespace platform {
+namespace machine {
 class Services;
 }
 
@@ -15,7 +15,7 @@ namespace tools {
 
 // What runs under the script: screens::runProgram for the real program, a small stand-in in
 // the runner's own tests. Returns the program's exit status.
-using Program = int (*)(core::GameState& game, platform::Services& io);
+using Program = int (*)(core::GameState& game, machine::Services& io);
 
 // The runner's status for its own failures: a bad script, an output it could not write.
 inline constexpr int kRunnerFailure = 2;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/system/host.h"
+#include "machine/system/host.h"
 #include "tools/headless/number_text.h"
 
 namespace tools {
 
-SoundLog::SoundLog(platform::Host& host, int framesPerSecond)
+SoundLog::SoundLog(machine::Host& host, int framesPerSecond)
     : host_(host), framesPerSecond_(framesPerSecond) {
   // Room for long runs up front, so the log seldom grows while a game runs.
   entries_.reserve(1 << 16);

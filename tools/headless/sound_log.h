@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound/sound.h"
-#include "platform/sound/speaker.h"
+#include "machine/sound/sound.h"
+#include "machine/sound/speaker.h"
 
-namespace platform {
+namespace machine {
 class Host;
 }
 
 namespace tools {
 
-class SoundLog final : public platform::SoundObserver, public platform::SpeakerObserver {
+class SoundLog final : public machine::SoundObserver, public machine::SpeakerObserver {
  public:
   // `host` gives the virtual time at which entries are queued; `framesPerSecond` is the
   // speaker's, to turn start frames into seconds.
-  SoundLog(platform::Host& host, int framesPerSecond);
+  SoundLog(machine::Host& host, int framesPerSecond);
 
   // Sound, on the game thread, as each entry is queued.
   void entryQueued(std::uint32_t sequence, int frequencyHz, int durationUnits) override;
@@ -42,7 +42,7 @@ class SoundLog final : public platform::SoundObserver, public platform::SpeakerO
     std::int64_t startFrame = -1;  // -1: not started
   };
 
-  platform::Host& host_;
+  machine::Host& host_;
   int framesPerSecond_;
   std::vector<Entry> entries_;
 };

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/screen/code_page_437.h"
-#include "platform/services/services.h"
+#include "machine/screen/code_page_437.h"
+#include "machine/services/services.h"
 #include "tools/headless/number_text.h"
 
 namespace tools {
@@ -51,24 +51,24 @@ Json missile(const core::Missile& m) {
           {"startY", single(m.startY)}};
 }
 
-Json screenOf(const platform::Screen& screen) {
+Json screenOf(const machine::Screen& screen) {
   Json text = Json::array();
   Json attributes = Json::array();
   char utf8[4];
-  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+  for (int row = 1; row <= machine::Screen::kRows; ++row) {
     std::string line;
     Json cells = Json::array();
     for (int column = 1; column <= screen.width(); ++column) {
-      const platform::TextCell& cell = screen.cell(row, column);
-      const int length = platform::encodeUtf8(platform::unicodeForCode(cell.character), utf8);
+      const machine::TextCell& cell = screen.cell(row, column);
+      const int length = machine::encodeUtf8(machine::unicodeForCode(cell.character), utf8);
       line.append(utf8, static_cast<std::size_t>(length));
       cells.push_back({cell.foreground, cell.background});
     }
     text.push_back(std::move(line));
     attributes.push_back(std::move(cells));
   }
-  const platform::CursorShape shape = screen.cursorShape();
-  const platform::Point point = screen.lastPoint();
+  const machine::CursorShape shape = screen.cursorShape();
+  const machine::Point point = screen.lastPoint();
   return {{"mode", static_cast<int>(screen.mode())},
           {"width", screen.width()},
           {"colourSwitch", screen.colourSwitch()},
@@ -138,7 +138,7 @@ void layOut(const Json& value, int depth, std::string& out) {
 
 }  // namespace
 
-void appendStateJson(const core::GameState& game, const platform::Services& io,
+void appendStateJson(const core::GameState& game, const machine::Services& io,
                      const RunPosition& position, std::string& out) {
   Json cities = Json::array();
   for (const core::City& city : game.cities) {
@@ -146,7 +146,7 @@ void appendStateJson(const core::GameState& game, const platform::Services& io,
   }
   Json missiles = Json::array();
   for (const core::Missile& m : game.missiles) missiles.push_back(missile(m));
-  const platform::TuneState& tune = io.sound.tuneState();
+  const machine::TuneState& tune = io.sound.tuneState();
 
   const Json document = {
       {"blastActive", game.blastActive},

@@ -1,13 +1,13 @@
 #pragma once
 // The `state` command's JSON: every GameState field by its name in the record's order, then
-// what the device model holds (screen, sound, random state) and where the run stands.
+// what the emulated machine holds (screen, sound, random state) and where the run stands.
 
 #include <cstdint>
 #include <string>
 
 #include "core/game_state.h"
 
-namespace platform {
+namespace machine {
 class Services;
 }
 
@@ -22,7 +22,7 @@ struct RunPosition {
 
 // Appends the whole document (ending in a newline) to `out`: built with nlohmann-json, laid
 // out one field a line, the singles in nine significant digits that read back the same.
-void appendStateJson(const core::GameState& game, const platform::Services& io,
+void appendStateJson(const core::GameState& game, const machine::Services& io,
                      const RunPosition& position, std::string& out);
 
 }  // namespace tools

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "core/game_state.h"
-#include "platform/headless/headless_host.h"
-#include "platform/services/services.h"
+#include "host/headless/headless_host.h"
+#include "machine/services/services.h"
 #include "screens/program.h"
 #include "tools/soak/soak_player.h"
 #include "tools/support/allocation_counter.h"
@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  platform::HeadlessHost host;
-  auto io = std::make_unique<platform::Services>(host);
+  host::HeadlessHost host;
+  auto io = std::make_unique<machine::Services>(host);
   auto game = std::make_unique<core::GameState>();
   tools::SoakPlayer player(*game, games);
   host.setDriver(&player);

@@ -1,6 +1,6 @@
 #include "tools/soak/soak_player.h"
 
-#include "platform/keyboard/scan_codes.h"
+#include "machine/keyboard/scan_codes.h"
 #include "tools/support/allocation_counter.h"
 
 namespace tools {
@@ -13,12 +13,12 @@ constexpr int kSampledGame = 10;
 
 }  // namespace
 
-void SoakPlayer::type(platform::HeadlessHost& host, char character) {
+void SoakPlayer::type(host::HeadlessHost& host, char character) {
   const auto c = static_cast<std::uint8_t>(character);
-  host.pushKey(platform::Key{c, platform::scan::forCharacter(c)});
+  host.pushKey(machine::Key{c, machine::scan::forCharacter(c)});
 }
 
-void SoakPlayer::atMainLoopHead(platform::HeadlessHost& host) {
+void SoakPlayer::atMainLoopHead(host::HeadlessHost& host) {
   if (!inGame_) startOfGame();
   if (aiming_) aim_.atMainLoopHead(host);
 }
@@ -48,7 +48,7 @@ void SoakPlayer::endOfGame() {
   figures_.allocationsInGames += allocationsAtEnd_ - allocationsAtStart_;
 }
 
-void SoakPlayer::atKeyWait(platform::HeadlessHost& host) {
+void SoakPlayer::atKeyWait(host::HeadlessHost& host) {
   switch (next_) {
     case Wait::Menu:
       type(host, kMenuEnemyPower);
@@ -83,7 +83,7 @@ void SoakPlayer::atKeyWait(platform::HeadlessHost& host) {
   }
 }
 
-void SoakPlayer::answerEndScreen(platform::HeadlessHost& host) {
+void SoakPlayer::answerEndScreen(host::HeadlessHost& host) {
   bool citiesStanding = false;
   for (const core::City& city : game_.cities) citiesStanding = citiesStanding || city.alive == 1;
   const bool last = figures_.games >= games_;

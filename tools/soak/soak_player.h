@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/game_state.h"
-#include "platform/headless/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "tools/soak/process_memory.h"
 #include "tools/support/scripted_player.h"
 
@@ -32,13 +32,13 @@ struct SoakFigures {
   ProcessMemory atLastGame;
 };
 
-class SoakPlayer final : public platform::HeadlessDriver {
+class SoakPlayer final : public host::HeadlessDriver {
  public:
   SoakPlayer(const core::GameState& game, int games) : game_(game), games_(games), aim_(game) {}
 
-  void atMainLoopHead(platform::HeadlessHost& host) override;
-  void atKeyWait(platform::HeadlessHost& host) override;
-  void afterTimePassed(platform::HeadlessHost&) override {}
+  void atMainLoopHead(host::HeadlessHost& host) override;
+  void atKeyWait(host::HeadlessHost& host) override;
+  void afterTimePassed(host::HeadlessHost&) override {}
 
   const SoakFigures& figures() const { return figures_; }
 
@@ -47,9 +47,9 @@ class SoakPlayer final : public platform::HeadlessDriver {
 
   void startOfGame();
   void endOfGame();
-  void answerEndScreen(platform::HeadlessHost& host);
+  void answerEndScreen(host::HeadlessHost& host);
   void expectGame() { next_ = Wait::EndScreen; }
-  static void type(platform::HeadlessHost& host, char character);
+  static void type(host::HeadlessHost& host, char character);
 
   const core::GameState& game_;
   const int games_;

@@ -8,17 +8,17 @@
 #include <cstdint>
 
 #include "core/game_state.h"
-#include "platform/headless/headless_host.h"
-#include "platform/system/fatal_error.h"
+#include "host/headless/headless_host.h"
+#include "machine/system/fatal_error.h"
 #include "tools/support/battle_keys.h"
 
 namespace battle_test {
 
-class ScriptedPlayer final : public platform::HeadlessDriver {
+class ScriptedPlayer final : public host::HeadlessDriver {
  public:
   explicit ScriptedPlayer(const core::GameState& game) : game_(game) {}
 
-  void atMainLoopHead(platform::HeadlessHost& host) override {
+  void atMainLoopHead(host::HeadlessHost& host) override {
     if (game_.blastActive != 0) return;  // keys would only wait for the blast's end
     const int target = lowestFlyingRow();
     if (target < 0) return;
@@ -51,10 +51,10 @@ class ScriptedPlayer final : public platform::HeadlessDriver {
     }
   }
 
-  void atKeyWait(platform::HeadlessHost&) override {
-    throw platform::ProgramExit{2};  // a battle never waits for a key
+  void atKeyWait(host::HeadlessHost&) override {
+    throw machine::ProgramExit{2};  // a battle never waits for a key
   }
-  void afterTimePassed(platform::HeadlessHost&) override {}
+  void afterTimePassed(host::HeadlessHost&) override {}
 
   int shots() const { return shots_; }
 

@@ -1,0 +1,35 @@
+#pragma once
+// The window program's command line, GNU style: what the run is to do and the settings it
+// overrides for this run. Pure: reads the arguments, prints nothing and touches no device, so
+// that main can answer --help, --version and a mistake before anything opens.
+
+#include <cstdint>
+#include <string>
+
+#include "host/shell/settings.h"
+
+namespace host {
+
+enum class CommandLineAction : std::uint8_t { Play, ShowHelp, ShowVersion, Refuse };
+
+struct CommandLine {
+  CommandLineAction action = CommandLineAction::Play;
+  SettingsOverrides overrides;  // Play: the settings given for this run
+  std::string recordFile;       // Play: --record FILE, the file to record the session into
+  std::string playFile;         // Play: --play FILE, the recording to play instead of the player
+  std::string problem;          // Refuse: what is wrong, without the program's name
+};
+
+// Reads argv[1..argc-1] (argv[0] is the program's name). Options may come in any order and the
+// last of two that contradict each other holds; --help and --version answer at once; the first
+// mistake refuses the whole line. Called once by main before anything else; getopt_long's own
+// state is set afresh on each call.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// What --help prints: the usage, every option, where the settings are kept and the host keys.
+std::string usageText();
+
+// What --version prints: "korvalen <version>" and a newline.
+std::string versionText();
+
+}  // namespace host

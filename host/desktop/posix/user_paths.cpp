@@ -1,0 +1,24 @@
+#include "host/desktop/user_paths.h"
+
+#include <cstdlib>
+
+#include "host/desktop/settings_file.h"
+#include "host/recording/session_setup.h"
+
+namespace host {
+
+const char* const kUserSettingsFilePlace =
+    "$XDG_CONFIG_HOME/korvalen/settings.toml\n(~/.config/korvalen/settings.toml when "
+    "XDG_CONFIG_HOME is not set)";
+
+std::optional<std::filesystem::path> userSettingsFile() {
+  return settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::optional<std::filesystem::path> userLastSessionFile() {
+  const std::string path = lastSessionPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  if (path.empty()) return std::nullopt;
+  return std::filesystem::path(path);
+}
+
+}  // namespace host

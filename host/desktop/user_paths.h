@@ -1,0 +1,24 @@
+#pragma once
+// Where this user's files of the game are kept, the system's own way: posix/user_paths.cpp
+// (the XDG folders), windows/user_paths.cpp (the application data folders); the build picks
+// one. Main thread, at the start.
+
+#include <filesystem>
+#include <optional>
+
+namespace host {
+
+// The settings file: $XDG_CONFIG_HOME/korvalen/settings.toml (~/.config/... when that is not
+// set) on POSIX systems, %APPDATA%\korvalen\settings.toml on Windows; none when the system
+// names no such folder.
+std::optional<std::filesystem::path> userSettingsFile();
+// The same place in words, for the help.
+extern const char* const kUserSettingsFilePlace;
+
+// The recording of the last session: $XDG_STATE_HOME/korvalen/last-session.txt
+// (~/.local/state/... when that is not set) on POSIX systems,
+// %LOCALAPPDATA%\korvalen\last-session.txt on Windows; none when the system names no such
+// folder.
+std::optional<std::filesystem::path> userLastSessionFile();
+
+}  // namespace host

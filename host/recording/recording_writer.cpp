@@ -1,0 +1,77 @@
+#include "host/recording/recording_writer.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace host {
+
+RecordingWriter::~RecordingWriter() {
+  flush();
+  closeAll();
+}
+
+bool RecordingWriter::open(const std::string& path, std::string_view programVersion,
+                           std::string& problem) {
+  if (files_ == kMostFiles) {
+    problem = "too many recordings at once";
+    return false;
+  }
+  // Binary: the same bytes on every system, so that a recording made on Windows (where text
+  // mode would end its lines with CR LF) plays anywhere.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  const std::size_t length = formatHeader(programVersion, line_);
+  // The header goes through at once: a file that cannot take it is an error now, not later.
+  if (std::fwrite(line_.data(), 1, length, file) != length || std::fflush(file) != 0) {
+    problem = std::strerror(errno);
+    std::fclose(file);
+    return false;
+  }
+  outputs_[static_cast<std::size_t>(files_)] = Output{file, path};
+  ++files_;
+  return true;
+}
+
+void RecordingWriter::key(const RecordedKey& key) {
+  append(formatKeyLine(key, line_));
+}
+
+void RecordingWriter::clock(const RecordedClock& clock) {
+  append(formatClockLine(clock, line_));
+}
+
+void RecordingWriter::end(const SessionPoint& end) {
+  append(formatEndLine(end, line_));
+}
+
+void RecordingWriter::append(std::size_t length) {
+  if (files_ == 0) return;
+  if (pendingLength_ + length > pending_.size()) flush();
+  std::memcpy(pending_.data() + pendingLength_, line_.data(), length);
+  pendingLength_ += length;
+}
+
+bool RecordingWriter::flush() {
+  if (files_ == 0) return failedPath_.empty();
+  for (int i = 0; i < files_; ++i) {
+    Output& output = outputs_[static_cast<std::size_t>(i)];
+    if (std::fwrite(pending_.data(), 1, pendingLength_, output.file) != pendingLength_ ||
+        std::fflush(output.file) != 0) {
+      failedPath_ = output.path;
+      closeAll();
+      break;
+    }
+  }
+  pendingLength_ = 0;
+  return failedPath_.empty();
+}
+
+void RecordingWriter::closeAll() {
+  for (int i = 0; i < files_; ++i) std::fclose(outputs_[static_cast<std::size_t>(i)].file);
+  files_ = 0;
+}
+
+}  // namespace host

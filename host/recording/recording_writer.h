@@ -1,0 +1,55 @@
+#pragma once
+// Writes a recording as the session goes, to one or two files (the one asked for and the last
+// session kept for the player), through a buffer made before the program starts: nothing is
+// allocated while a game runs.
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "host/recording/recording.h"
+#include "host/recording/recording_format.h"
+
+namespace host {
+
+class RecordingWriter {
+ public:
+  static constexpr int kMostFiles = 2;
+
+  RecordingWriter() = default;
+  ~RecordingWriter();
+  RecordingWriter(const RecordingWriter&) = delete;
+  RecordingWriter& operator=(const RecordingWriter&) = delete;
+
+  // Main, before the program starts: creates (or empties) `path` and writes the header lines
+  // to it. False with the reason in `problem` when it cannot be written.
+  bool open(const std::string& path, std::string_view programVersion, std::string& problem);
+  bool anyOpen() const { return files_ > 0; }
+
+  // The recorder, game thread. Lines wait in the buffer until flush (or until it fills).
+  void key(const RecordedKey& key);
+  void clock(const RecordedClock& clock);
+  void end(const SessionPoint& end);
+  // Writes the waiting lines through to the files. False once any write failed: the files
+  // are then closed and nothing more is written; `failedPath` says which.
+  bool flush();
+  const std::string& failedPath() const { return failedPath_; }
+
+ private:
+  void append(std::size_t length);
+  void closeAll();
+
+  struct Output {
+    std::FILE* file = nullptr;
+    std::string path;
+  };
+  std::array<Output, kMostFiles> outputs_{};
+  int files_ = 0;
+  std::array<char, 32768> pending_{};
+  std::size_t pendingLength_ = 0;
+  std::array<char, kLongestRecordingLine> line_{};
+  std::string failedPath_;
+};
+
+}  // namespace host

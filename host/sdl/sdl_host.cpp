@@ -1,0 +1,519 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "host/output/picture.h"
+#include "host/sdl/frame_log.h"
+#include "host/sdl/gamepad.h"
+#include "host/sdl/local_time.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_keys.h"
+#include "host/sdl/sdl_window.h"
+#include "host/sdl/signal_watcher.h"
+#include "host/sdl/stderr_hush.h"
+#include "host/sdl/x11_error_filter.h"
+#include "host/shell/pause_state.h"
+#include "machine/keyboard/keyboard_buffer.h"
+#include "machine/screen/screen.h"
+#include "machine/sound/clock_drain.h"
+#include "machine/sound/speaker.h"
+#include "machine/system/fatal_error.h"
+
+namespace host {
+
+namespace {
+
+// Below this much time left a wait sleeps precisely instead of waiting for events, whose
+// timeout counts whole milliseconds.
+constexpr std::int64_t kPreciseSleepNs = 2 * machine::kNsPerMillisecond;
+// How often a wait looks for events while a game controller is plugged in: half a frame.
+constexpr int kPadLookMs = 8;
+// The speaker's rate when no device plays it and the wall clock drains the queue.
+constexpr int kClockFrameRate = 48000;
+// The desktop entry's id: the window's class (X11) and app id (Wayland), so that docks and task
+// switchers tie the window to its launcher and icon.
+constexpr const char* kAppId = "org.korvalen.Korvalen";
+
+void writeLine(std::string_view line) {
+  std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+// Whether the user named SDL's video driver; if not, SDL is left to find the display.
+bool videoDriverAsked() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && *asked != '\0';
+}
+
+bool sdlHasVideoDriver(const char* name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    if (std::strcmp(SDL_GetVideoDriver(i), name) == 0) return true;
+  }
+  return false;
+}
+
+// Without a Wayland display named and without the runtime directory its socket lives in, no
+// compositor can be reached: the Wayland driver is not tried, as its library would only print
+// an error of its own on the way. (An SDL without it, as on Windows, is left to its own.)
+void skipUnreachableWayland() {
+  if (videoDriverAsked() || SDL_getenv("WAYLAND_DISPLAY") != nullptr ||
+      SDL_getenv("XDG_RUNTIME_DIR") != nullptr || !sdlHasVideoDriver("wayland")) {
+    return;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+}
+
+// Whether SDL found no display, or fell back to a video driver that shows nothing, without the
+// user asking for one by name.
+bool noDisplay() {
+  if (videoDriverAsked()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
+
+struct SdlHost::Impl {
+  Impl(const Settings& settings, SettingsChanged settingsChanged);
+  ~Impl();
+
+  // Host::present without draining the queue by the clock, which the caller has just done.
+  void present();
+  void handle(const SDL_Event& event);
+  void pumpEvents();
+  void startDrainingByClock();
+  void drainByClock();
+  // Blocks until the window system's next event (handled here) or `timeoutMs` (-1: none);
+  // with a game controller plugged in, returns within kPadLookMs, events left to the next pump.
+  void waitForEvent(int timeoutMs);
+  // The audio device rests while nothing sounds and wakes when the speaker has a tone.
+  void followSpeaker();
+  // While the device still plays out the end of a sound, a wait wakes this long after the
+  // speaker runs dry to let it rest (real time, ms); -1 when there is nothing to wait for.
+  int restCheckMs() const;
+  // Real time since the start, and the program's time: the same less every pause.
+  std::int64_t realNow() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                start)
+        .count();
+  }
+  std::int64_t now() const { return pause.programNs(realNow()); }
+  void keyDown(const SDL_KeyboardEvent& event);
+  void windowEvent(const SDL_WindowEvent& event);
+  // A host key the player pressed.
+  void hostKey(HostKey key);
+  // After anything that may have paused or resumed at real time `atNs`: the window, the sound
+  // and the keys follow.
+  void followPause(std::int64_t atNs);
+  // The player has changed the settings to `now` (a host key, the window moved): they hold
+  // from here on and are handed on to be kept.
+  void playerChanged(const Settings& now);
+
+  // What the player set: the run starts with it, the window and the sound follow it.
+  Settings settings;
+  SettingsChanged settingsChanged;
+  PauseState pause;
+  bool shownPaused = false;
+
+  std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::optional<SdlWindow> window;
+
+  machine::KeyboardBuffer* keys = nullptr;
+  machine::Speaker* speaker = nullptr;
+  const machine::Screen* screen = nullptr;
+  KeyTranslator keyTranslator;
+  Gamepads gamepads;
+
+  bool audioSubsystem = false;
+  std::string audioProblem;
+  SdlAudio audio;
+  machine::ClockDrain clockDrain;
+
+  bool audioResting = false;
+
+  FrameLog frameLog;
+};
+
+SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
+    : settings(settings), settingsChanged(std::move(settingsChanged)) {
+  signals.emplace();
+  installX11ErrorFilter();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "KORVALEN");
+  // Read by SDL's video drivers as they start; a class the user set is kept.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  // Xlib's own input method reads the locale's whole compose table as SDL starts text input:
+  // about half of the time to the first picture and half a megabyte, for dead keys and compose
+  // sequences that make only characters the game has no use for (it reads digits, Y, N and
+  // single keys). An empty table instead, unless the user named one; input method servers are
+  // not affected.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // The window surface goes straight to the window system (shared memory on X11): the rows
+  // that change are all that is sent, where a texture would redraw the whole window.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The destructor does not run when the constructor throws: what SDL opened is closed here
+  // (SDL_Quit is safe after a failed SDL_Init too), the window closes itself, and the signal
+  // watcher ends as a member.
+  skipUnreachableWayland();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const std::string error = noDisplay() ? "no display" : SDL_GetError();
+    SDL_Quit();
+    throw SdlStartError("cannot open a window: " + error);
+  }
+  if (noDisplay()) {
+    SDL_Quit();
+    throw SdlStartError("cannot open a window: no display");
+  }
+  // Game controllers are a comfort: without them (no joystick support) the game plays on the
+  // keyboard alone. Those already plugged in arrive as events, as later ones do.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (StderrHush hush; SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    audioSubsystem = true;
+  } else {
+    audioProblem = SDL_GetError();
+  }
+  try {
+    window.emplace(settings);
+  } catch (const SdlStartError&) {
+    SDL_Quit();
+    throw;
+  }
+  SDL_StartTextInput();
+  frameLog.open(start);
+}
+
+SdlHost::Impl::~Impl() {
+  // The window's size and place are kept once, as the program ends, rather than at every step
+  // of a drag.
+  Settings last = settings;
+  last.window = window->place();
+  try {
+    playerChanged(last);
+  } catch (...) {
+    // Ending anyway: the place is only not kept.
+  }
+  audio.close();
+  gamepads.closeAll();
+  window.reset();
+  signals.reset();  // before SDL goes: the watcher posts events
+  SDL_Quit();
+}
+
+void SdlHost::Impl::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw machine::ProgramExit{0};
+    case SDL_WINDOWEVENT:
+      windowEvent(event.window);
+      break;
+    case SDL_KEYDOWN:
+      keyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      keyTranslator.keyUp(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (pause.paused()) {
+        keyTranslator.textInputWhilePaused();
+      } else if (keys != nullptr) {
+        keyTranslator.textInput(event.text.text, *keys);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      gamepads.handle(event, now(), pause.paused(), keyTranslator, keys);
+      break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {
+        audio.close();
+        writeLine("sound is off (the audio device was removed)");
+        startDrainingByClock();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
+  const std::int64_t at = realNow();
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      throw machine::ProgramExit{0};
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      keyTranslator.focusLost();
+      if (settings.pauseOnFocusLoss) pause.set(PauseState::Reason::FocusLost, true, at);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pause.set(PauseState::Reason::FocusLost, false, at);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      pause.set(PauseState::Reason::Minimised, true, at);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      pause.set(PauseState::Reason::Minimised, false, at);
+      window->needsWholePicture();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window->noteWindowedPlace();
+      window->needsWholePicture();
+      break;
+    default:
+      // Exposed, resized, ...: the window needs its picture again.
+      window->needsWholePicture();
+      break;
+  }
+  followPause(at);
+}
+
+void SdlHost::Impl::keyDown(const SDL_KeyboardEvent& event) {
+  if (keys == nullptr) return;
+  hostKey(pause.paused() ? keyTranslator.keyDownWhilePaused(event)
+                         : keyTranslator.keyDown(event, now(), *keys));
+}
+
+void SdlHost::Impl::hostKey(HostKey key) {
+  Settings changed = settings;
+  switch (key) {
+    case HostKey::None:
+      return;
+    case HostKey::ToggleFullScreen:
+      window->toggleFullScreen();
+      changed.fullscreen = window->fullScreen();
+      break;
+    case HostKey::TogglePause: {
+      const std::int64_t at = realNow();
+      pause.togglePlayer(at);
+      followPause(at);
+      return;
+    }
+    case HostKey::ToggleMute:
+      changed.muted = !changed.muted;
+      break;
+    case HostKey::VolumeDown:
+    case HostKey::VolumeUp:
+      // A volume key is heard: it ends a mute too.
+      changed.volume = steppedVolume(changed.volume, key == HostKey::VolumeUp ? 1 : -1);
+      changed.muted = false;
+      break;
+    case HostKey::Quit:
+      throw machine::ProgramExit{0};
+  }
+  playerChanged(changed);
+}
+
+void SdlHost::Impl::followPause(std::int64_t atNs) {
+  const bool paused = pause.paused();
+  if (paused == shownPaused) return;
+  shownPaused = paused;
+  window->setPaused(paused);
+  audio.setPaused(paused);
+  // Keys held into the pause neither repeat through it nor after it.
+  keyTranslator.focusLost();
+  frameLog.pause(paused, pause.programNs(atNs));
+}
+
+void SdlHost::Impl::playerChanged(const Settings& now) {
+  if (now == settings) return;
+  if (outputGain(now) != outputGain(settings)) audio.setGain(outputGain(now));
+  settings = now;
+  if (settingsChanged) settingsChanged(settings);
+}
+
+void SdlHost::Impl::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+  if (signals->interrupted()) throw machine::ProgramExit{0};
+}
+
+void SdlHost::Impl::startDrainingByClock() {
+  clockDrain.start(now());
+}
+
+void SdlHost::Impl::drainByClock() {
+  if (speaker != nullptr) clockDrain.drainTo(*speaker, now());
+}
+
+SdlHost::SdlHost(const Settings& settings, SettingsChanged settingsChanged)
+    : impl_(std::make_unique<Impl>(settings, std::move(settingsChanged))) {}
+
+SdlHost::~SdlHost() = default;
+
+std::unique_ptr<SdlHost> openSdlHost(const char* programName, const Settings& settings,
+                                     SettingsChanged settingsChanged) {
+  try {
+    return std::make_unique<SdlHost>(settings, std::move(settingsChanged));
+  } catch (const SdlStartError& error) {
+    std::fprintf(stderr, "%s: %s\n", programName, error.what());
+    return nullptr;
+  }
+}
+
+void SdlHost::Impl::followSpeaker() {
+  audio.followSpeaker();
+  if (audio.resting() == audioResting) return;
+  audioResting = audio.resting();
+  frameLog.audioRest(audioResting, now());
+}
+
+int SdlHost::Impl::restCheckMs() const {
+  if (!audio.isOpen() || audio.resting() || speaker == nullptr) return -1;
+  // The fade of a pause, or the speaker's shape settling after the last tone, takes this long.
+  constexpr int kSettleMs = 30;
+  if (pause.paused() || speaker->idle()) return kSettleMs;
+  const std::int64_t framesLeft = std::max<std::int64_t>(speaker->framesUntilIdle(), 0);
+  return static_cast<int>(std::min<std::int64_t>(
+      framesLeft * 1000 / std::max(speaker->frameRate(), 1) + kSettleMs, INT32_MAX));
+}
+
+void SdlHost::connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
+                      const machine::Screen& screen) {
+  Impl& s = *impl_;
+  s.keys = &keys;
+  s.speaker = &speaker;
+  s.screen = &screen;
+  std::string problem = s.audioProblem;
+  if (s.audioSubsystem && s.audio.open(speaker, problem)) {
+    s.audio.setGain(outputGain(s.settings));
+    s.frameLog.audio(s.audio.frameRate(), s.audio.bufferFrames());
+    return;
+  }
+  writeLine("sound is off (" + problem + ")");
+  // Nothing more is asked of SDL's audio: its device watch (ALSA's wakes ten times a second)
+  // stops.
+  if (s.audioSubsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.audioSubsystem = false;
+  }
+  speaker.setFrameRate(kClockFrameRate);
+  s.startDrainingByClock();
+}
+
+void SdlHost::disconnect() {
+  Impl& s = *impl_;
+  s.audio.close();
+  s.clockDrain.stop();
+  s.keys = nullptr;
+  s.speaker = nullptr;
+  s.screen = nullptr;
+}
+
+std::int64_t SdlHost::nowNs() {
+  return impl_->now();
+}
+
+machine::TimeOfDay SdlHost::timeOfDay() {
+  using namespace std::chrono;
+  const auto t = system_clock::now();
+  const auto seconds = floor<std::chrono::seconds>(t);
+  const std::time_t whole = system_clock::to_time_t(seconds);
+  const std::tm local = localTime(whole);
+  const auto hundredths = duration_cast<milliseconds>(t - seconds).count() / 10;
+  return machine::TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec,
+                            static_cast<int>(hundredths)};
+}
+
+void SdlHost::Impl::present() {
+  if (screen == nullptr) return;
+  const std::int64_t at = now();
+  if (window->present(*screen, at)) frameLog.present(at);
+}
+
+void SdlHost::present() {
+  impl_->drainByClock();
+  impl_->followSpeaker();
+  impl_->present();
+}
+
+void SdlHost::Impl::waitForEvent(int timeoutMs) {
+  if (gamepads.count() == 0) {
+    SDL_Event event;
+    if ((timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0) {
+      handle(event);
+    }
+    return;
+  }
+  // With a controller plugged in SDL would look for events every millisecond; the pad's state
+  // and the window's events are taken at the next pump instead, a few milliseconds on.
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(timeoutMs < 0 ? kPadLookMs : std::min(timeoutMs, kPadLookMs)));
+}
+
+void SdlHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
+  Impl& s = *impl_;
+  std::int64_t now = 0;
+  for (;;) {
+    s.pumpEvents();
+    s.followSpeaker();
+    if (s.pause.paused()) {
+      // The program stands still here: its clock has stopped, so no deadline comes; only
+      // the window's events (a host key, the window back, the close button) or a signal,
+      // which the watcher posts as one, wake it, and once the sound's fade for the audio device
+      // to rest.
+      s.present();
+      s.waitForEvent(s.restCheckMs());
+      continue;
+    }
+    now = s.now();
+    if (s.keys != nullptr) s.keyTranslator.repeatDue(now, *s.keys);
+    s.drainByClock();
+    if (wake == machine::Wake::Key && s.keys != nullptr && !s.keys->empty()) break;
+    s.present();
+    now = s.now();
+    if (now >= deadlineNs) break;
+    const int restCheck = s.restCheckMs();
+    const std::int64_t restCheckAt =
+        restCheck < 0 ? machine::kNoDeadline
+                      : now + std::int64_t{restCheck} * machine::kNsPerMillisecond;
+    const std::int64_t wakeAt =
+        std::min({deadlineNs, s.screen != nullptr ? nextBlinkChangeNs(*s.screen, now) : INT64_MAX,
+                  s.keyTranslator.nextRepeatNs(), restCheckAt});
+    const std::int64_t left = wakeAt - now;
+    if (left > kPreciseSleepNs) {
+      // Blocks in the window system until an event or the timeout, whole milliseconds short
+      // of the wake time; the rest is slept precisely on the next turn.
+      const std::int64_t ms = std::min<std::int64_t>(
+          (left - machine::kNsPerMillisecond) / machine::kNsPerMillisecond, INT32_MAX);
+      s.waitForEvent(static_cast<int>(ms));
+    } else if (left > 0) {
+      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(s.pause.realNsAt(wakeAt)));
+    }
+  }
+  if (deadlineNs != machine::kNoDeadline) s.frameLog.wait(deadlineNs, now);
+  if (s.keys != nullptr) s.frameLog.keys(now, s.keys->size());
+}
+
+void SdlHost::atMainLoopHead() {
+  impl_->frameLog.iteration(impl_->now());
+}
+
+void SdlHost::setWindowIcon(std::span<const std::uint8_t> rgba, int size) {
+  impl_->window->setIcon(rgba, size);
+}
+
+void SdlHost::writeErrorLine(std::string_view line) {
+  writeLine(line);
+}
+
+}  // namespace host

@@ -1,0 +1,91 @@
+#pragma once
+// What the player sets: the one model of the comforts that every host reads and applies, the
+// same in the window and the page. Pure values and the rules that change them; where they are
+// kept (a file, local storage) is the host's. Game thread, or the host's thread before the game.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace host {
+
+// How the picture fills the window: whole multiples then linear for the rest (no blur, no uneven
+// pixels), the largest whole multiple alone with black around it, or linear throughout.
+enum class ScaleMode : std::uint8_t { Sharp, Integer, Smooth };
+// What the letterbox shows: the colour a real monitor's border shows (the background in the
+// graphics mode, black in text), or always black.
+enum class BorderMode : std::uint8_t { Colour, Black };
+
+// The window's size and place on the desktop, in the desktop's units, once it has been known.
+struct WindowPlace {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+struct Settings {
+  static constexpr int kLowestVolume = 0;
+  static constexpr int kHighestVolume = 100;
+  static constexpr int kVolumeStep = 10;
+
+  int volume = kHighestVolume;  // per cent of the full level
+  bool muted = false;
+  bool fullscreen = false;
+  std::optional<WindowPlace> window;  // none until the window has been placed once
+  ScaleMode scale = ScaleMode::Sharp;
+  BorderMode border = BorderMode::Colour;
+  bool pauseOnFocusLoss = true;
+  bool recordLastSession = true;
+
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// What a run is told to use instead of what is kept (the window's command line): each one given
+// holds for that run only and is not kept.
+struct SettingsOverrides {
+  std::optional<int> volume;
+  std::optional<bool> muted;
+  std::optional<bool> fullscreen;
+  std::optional<ScaleMode> scale;
+  std::optional<BorderMode> border;
+  std::optional<bool> pauseOnFocusLoss;
+  friend bool operator==(const SettingsOverrides&, const SettingsOverrides&) = default;
+};
+
+// `settings` with each override that is given put in its place.
+Settings overridden(Settings settings, const SettingsOverrides& overrides);
+
+// The settings to keep after the player changed the run's settings from `before` to `after`:
+// `kept` with just the settings that changed taken from `after`, so that what an override set
+// for the run stays out of the kept settings unless the player changes it.
+Settings withPlayerChanges(Settings kept, const Settings& before, const Settings& after);
+
+// Called by a host on its game thread when the player has changed a setting (a host key, the
+// window moved or resized), with all of the run's settings as they now are.
+using SettingsChanged = std::function<void(const Settings&)>;
+
+// The host keys' volume steps: `steps` (+1 up, -1 down) of 10 %, held within 0..100.
+constexpr int steppedVolume(int volume, int steps) {
+  const int next = volume + steps * Settings::kVolumeStep;
+  return next < Settings::kLowestVolume    ? Settings::kLowestVolume
+         : next > Settings::kHighestVolume ? Settings::kHighestVolume
+                                           : next;
+}
+
+// The gain a host's sound output is set to, 0..1: the volume's share of the full level, 0 when
+// muted.
+constexpr float outputGain(const Settings& settings) {
+  return settings.muted ? 0.0f : static_cast<float>(settings.volume) / 100.0f;
+}
+
+// The names used in the settings file and on the command line ("sharp", "integer", "smooth";
+// "colour", "black"), and back; nullopt for a name that is none of them.
+std::string_view scaleModeName(ScaleMode mode);
+std::optional<ScaleMode> scaleModeNamed(std::string_view name);
+std::string_view borderModeName(BorderMode mode);
+std::optional<BorderMode> borderModeNamed(std::string_view name);
+
+}  // namespace host

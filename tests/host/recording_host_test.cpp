@@ -1,0 +1,82 @@
+#include "host/recording/recording_host.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "host/headless/headless_host.h"
+#include "machine/services/services.h"
+
+namespace {
+
+using machine::Key;
+
+std::string contents(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int lineCount(const std::string& text, const std::string& kind) {
+  int count = 0;
+  for (std::size_t at = text.find("\n" + kind); at != std::string::npos;
+       at = text.find("\n" + kind, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The services over a recorder over a headless host, writing into a file of the test's own.
+struct RecordingRig {
+  RecordingRig() {
+    std::string problem;
+    EXPECT_TRUE(writer.open(path, "9.9.9", problem)) << problem;
+    io = std::make_unique<machine::Services>(recorder);
+  }
+  std::string path = testing::TempDir() + "/recording_host_" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+  host::RecordingWriter writer;
+  host::HeadlessHost host;
+  host::RecordingHost recorder{host, writer};
+  std::unique_ptr<machine::Services> io;
+};
+
+TEST(RecordingHost, linesWaitInTheBufferForASecondAtMostAndForNoWaitForAKey) {
+  RecordingRig rig;
+  EXPECT_EQ(contents(rig.path), "korvalen-recording 1\nprogram korvalen 9.9.9\n");
+  rig.host.pushKey({'a', 30});
+  for (int frame = 0; frame < 60; ++frame) rig.io->system.presentFrame();  // to 1 s
+  EXPECT_EQ(lineCount(contents(rig.path), "key "), 0) << "written at every key, not buffered";
+  rig.io->system.presentFrame();  // the first wait a second after the last write
+  EXPECT_EQ(lineCount(contents(rig.path), "key "), 1);
+  rig.host.pushKey({'b', 48});
+  rig.io->system.pause(1000);  // a long wait: what came before it is written first
+  EXPECT_EQ(lineCount(contents(rig.path), "key "), 2);
+  rig.host.pushKey({'c', 46});
+  EXPECT_EQ(rig.io->keyboard.waitKey(), 'a');
+  // A wait for a key (an end screen's question, say) may last for ever: written before it.
+  while (rig.io->keyboardBuffer().size() > 0) rig.io->keyboard.waitKey();
+  EXPECT_THROW(rig.io->keyboard.waitKey(), host::HeadlessStall);
+  EXPECT_NE(contents(rig.path).find("\nkey 0 2.016666667 99 46\n"), std::string::npos)
+      << contents(rig.path);
+}
+
+TEST(RecordingHost, keysDroppedByTheFullBufferAreNotRecordedAndTheEndComesOnce) {
+  RecordingRig rig;
+  for (int i = 0; i < machine::KeyboardBuffer::kCapacity + 3; ++i) {
+    rig.host.pushKey({static_cast<std::uint8_t>('a' + i), 30});
+  }
+  rig.recorder.timeOfDay();
+  rig.io->keyboard.flushKeyboard();
+  rig.recorder.finish();
+  rig.io.reset();  // the services' end disconnects, which would end the recording too
+  const std::string text = contents(rig.path);
+  EXPECT_EQ(lineCount(text, "key "), machine::KeyboardBuffer::kCapacity) << text;
+  EXPECT_EQ(lineCount(text, "clock 0 0.000000000 12:00:00.00"), 1) << text;
+  EXPECT_EQ(lineCount(text, "end "), 1) << text;
+  EXPECT_TRUE(text.ends_with("\nend 1 0.000000000\n")) << text;
+}
+
+}  // namespace

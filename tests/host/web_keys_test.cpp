@@ -1,0 +1,112 @@
+#include "host/web/web_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/key_entries.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr KeyModifiers kNone{};
+constexpr KeyModifiers kShift{true, false, false, false};
+constexpr KeyModifiers kControl{false, true, false, false};
+constexpr KeyModifiers kAlt{false, false, true, false};
+constexpr KeyModifiers kAltGr{false, true, true, false};
+constexpr KeyModifiers kMeta{false, false, false, true};
+
+TEST(WebKeys, keyDownGivesTheWindowsEntriesAndSaysWhoseKeyItIs) {
+  struct Case {
+    std::string_view code;
+    std::string_view key;
+    KeyModifiers modifiers;
+    KeyUse use;
+    std::optional<machine::Key> entry;
+  };
+  const Case cases[] = {
+      {"ArrowUp", "ArrowUp", kNone, KeyUse::Game, machine::Key{0, 72}},
+      {"ArrowDown", "ArrowDown", kShift, KeyUse::Game, machine::Key{0, 80}},
+      {"ArrowRight", "ArrowRight", kNone, KeyUse::Game, machine::Key{0, 77}},
+      {"ArrowLeft", "ArrowLeft", kNone, KeyUse::Game, machine::Key{0, 75}},
+      {"Escape", "Escape", kNone, KeyUse::Game, machine::Key{27, 1}},
+      {"Enter", "Enter", kNone, KeyUse::Game, machine::Key{13, 28}},
+      {"NumpadEnter", "Enter", kNone, KeyUse::Game, machine::Key{13, 28}},
+      {"Backspace", "Backspace", kNone, KeyUse::Game, machine::Key{8, 14}},
+      {"Space", " ", kNone, KeyUse::Game, machine::Key{32, 57}},
+      {"Delete", "Delete", kNone, KeyUse::Game, machine::Key{0, 83}},
+      // Keys that are also the browser's count as any key but keep their browser action.
+      {"Tab", "Tab", kNone, KeyUse::Shared, machine::Key{9, 15}},
+      {"F1", "F1", kNone, KeyUse::Shared, machine::Key{0, 59}},
+      {"F5", "F5", kNone, KeyUse::Shared, machine::Key{0, 63}},
+      {"F10", "F10", kNone, KeyUse::Shared, machine::Key{0, 68}},
+      // Typed characters follow the layout; the scan code is the physical key's.
+      {"KeyA", "a", kNone, KeyUse::Game, machine::Key{'a', 30}},
+      {"KeyA", "A", kShift, KeyUse::Game, machine::Key{'A', 30}},
+      {"KeyQ", "a", kNone, KeyUse::Game, machine::Key{'a', 16}},  // a French layout
+      {"KeyY", "z", kNone, KeyUse::Game, machine::Key{'z', 21}},  // a German layout
+      {"Digit7", "7", kNone, KeyUse::Game, machine::Key{'7', 8}},
+      {"Digit2", "é", kNone, KeyUse::Game, machine::Key{0x82, 3}},  // code page 437 has é at 0x82
+      {"KeyQ", "@", kAltGr, KeyUse::Game, machine::Key{'@', 16}},
+      // The keypad: digits with Num Lock, the editing keys printed on it without.
+      {"Numpad7", "7", kNone, KeyUse::Game, machine::Key{'7', 71}},
+      {"Numpad8", "ArrowUp", kNone, KeyUse::Game, machine::Key{0, 72}},
+      {"NumpadDecimal", "Delete", kNone, KeyUse::Game, machine::Key{0, 83}},
+      {"NumpadAdd", "+", kNone, KeyUse::Game, machine::Key{'+', 78}},
+      // A character typed by a key the original lacks: the key that types it on a US layout.
+      {"IntlRo", "/", kNone, KeyUse::Game, machine::Key{'/', 53}},
+      // The host's keys never reach the game.
+      {"F11", "F11", kNone, KeyUse::FullScreen, std::nullopt},
+      {"Enter", "Enter", kAlt, KeyUse::FullScreen, std::nullopt},
+      {"Pause", "Pause", kNone, KeyUse::Pause, std::nullopt},
+      {"KeyM", "m", kControl, KeyUse::Mute, std::nullopt},
+      // The browser's shortcuts, and keys that give nothing, are left to the browser.
+      {"KeyC", "c", kControl, KeyUse::Browser, std::nullopt},
+      {"KeyR", "r", kMeta, KeyUse::Browser, std::nullopt},
+      {"KeyD", "d", kAlt, KeyUse::Browser, std::nullopt},
+      {"Minus", "-", kControl, KeyUse::Browser, std::nullopt},
+      {"F12", "F12", kNone, KeyUse::Browser, std::nullopt},
+      {"ShiftLeft", "Shift", kShift, KeyUse::Browser, std::nullopt},
+      {"BracketLeft", "Dead", kNone, KeyUse::Browser, std::nullopt},
+      {"KeyE", "€", kAltGr, KeyUse::Browser, std::nullopt},  // not in code page 437
+      {"Numpad5", "Clear", kNone, KeyUse::Browser, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const KeyDown down = keyDownFor(c.code, c.key, c.modifiers);
+    EXPECT_EQ(down.use, c.use) << c.code << " " << c.key;
+    EXPECT_EQ(down.entry, c.entry) << c.code << " " << c.key;
+  }
+}
+
+TEST(WebKeys, heldKeyRepeatsByTheHostClockAndTheBrowsersRepeatsAreIgnored) {
+  WebKeyTranslator keys;
+  machine::KeyboardBuffer buffer;
+  EXPECT_EQ(keys.keyDown("ArrowLeft", "ArrowLeft", kNone, false, 0, buffer), KeyUse::Game);
+  // The browser's own repeats put nothing in, but stay the game's (no scrolling).
+  EXPECT_EQ(keys.keyDown("ArrowLeft", "ArrowLeft", kNone, true, 30 * kMs, buffer), KeyUse::Game);
+  EXPECT_EQ(keys.nextRepeatNs(), machine::KeyRepeat::kDelayNs);
+  keys.repeatDue(machine::KeyRepeat::kDelayNs, buffer);
+  EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{machine::Key{0, 75}, machine::Key{0, 75}}));
+  keys.keyUp("ArrowLeft");
+  EXPECT_EQ(keys.nextRepeatNs(), INT64_MAX);
+
+  // A typed character repeats as typed; a host key held repeats nothing.
+  keys.keyDown("KeyQ", "a", kNone, false, 0, buffer);
+  keys.repeatDue(machine::KeyRepeat::kDelayNs, buffer);
+  keys.keyDown("F11", "F11", kNone, false, machine::KeyRepeat::kDelayNs, buffer);
+  EXPECT_EQ(keys.nextRepeatNs(), INT64_MAX);
+  EXPECT_EQ(takeAll(buffer),
+            (std::vector<machine::Key>{machine::Key{'a', 16}, machine::Key{'a', 16}}));
+
+  // Losing the page lets go of the held key.
+  keys.keyDown("Digit5", "5", kNone, false, 0, buffer);
+  keys.releaseAll();
+  EXPECT_EQ(keys.nextRepeatNs(), INT64_MAX);
+}
+
+}  // namespace
+}  // namespace host
