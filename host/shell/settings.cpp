@@ -54,6 +54,8 @@ Settings withPlayerChanges(Settings kept, const Settings& before, const Settings
   take(&Settings::border);
   take(&Settings::pauseOnFocusLoss);
   take(&Settings::recordLastSession);
+  take(&Settings::keys);
+  take(&Settings::repeat);
   return kept;
 }
 

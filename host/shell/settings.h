@@ -3,6 +3,7 @@
 // same in the window and the page. Pure values and the rules that change them; where they are
 // kept (a file, local storage) is the host's. Game thread, or the host's thread before the game.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,6 +27,35 @@ struct WindowPlace {
   friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
 
+// A key of the keyboard by its place, numbered as the USB HID keyboard usage page numbers it (4
+// is A, 41 Escape, 44 Space, 79 to 82 Right, Left, Down, Up, 224 Left Ctrl): the number that
+// SDL's scancodes and the browser's KeyboardEvent.code both stand for. 0 is no key.
+using KeyUsage = std::uint16_t;
+
+// The keys of a battle that the player may bind further keys to.
+enum class BattleKey : std::uint8_t { Up, Down, Left, Right, Fire };
+inline constexpr int kBattleKeyCount = 5;
+
+// What each battle key is bound to: keys that type that battle key's entry (its character and
+// scan code) wherever they are pressed, as if it had been pressed. By default just the game's own
+// keys, the arrows and Esc, so that nothing changes unless the player asks. Fixed size, so that a
+// copy of the settings allocates nothing.
+struct KeyBindings {
+  static constexpr int kMostKeys = 8;            // keys bound to one battle key
+  using Keys = std::array<KeyUsage, kMostKeys>;  // in order; the first 0 ends the list
+  std::array<Keys, kBattleKeyCount> keys = {{{82}, {81}, {80}, {79}, {41}}};
+  friend bool operator==(const KeyBindings&, const KeyBindings&) = default;
+};
+
+// The host's auto-repeat of a held key, as the original machine's typematic rate could be set:
+// the first repeat `delayMs` after the press, then `repeatsPer100Seconds` / 100 a second. The
+// default is the original machine's own (0.5 s, 10.9 a second).
+struct KeyRepeatRate {
+  int delayMs = 500;
+  int repeatsPer100Seconds = 1090;
+  friend bool operator==(const KeyRepeatRate&, const KeyRepeatRate&) = default;
+};
+
 struct Settings {
   static constexpr int kLowestVolume = 0;
   static constexpr int kHighestVolume = 100;
@@ -39,6 +69,8 @@ struct Settings {
   BorderMode border = BorderMode::Colour;
   bool pauseOnFocusLoss = true;
   bool recordLastSession = true;
+  KeyBindings keys;      // [keys] up, down, left, right, fire
+  KeyRepeatRate repeat;  // [keys] repeat_delay_ms, repeats_per_second
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
