@@ -3,13 +3,32 @@ by its zero crossings, and the moment one tone turns into the next (its phase ru
 
 import array
 import math
+import os
 
 
 def read_f32(path):
+    """The samples in a recording, or those recorded so far: one that the audio device still
+    writes may end in part of a sample, and may not have been made yet."""
     samples = array.array("f")
-    with open(path, "rb") as f:
-        samples.frombytes(f.read())
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            data = f.read()
+        samples.frombytes(data[:len(data) // samples.itemsize * samples.itemsize])
     return samples
+
+
+def sound_seconds(samples, start=0, rate=48000):
+    """Seconds of sound (samples that are not silence) from frame `start` on."""
+    return sum(1 for x in samples[start:] if abs(x) > 1e-3) / rate
+
+
+def played_out(path, start=0, silence_s=0.25, rate=48000):
+    """Whether the recording holds sound from frame `start` on, and after its last sound
+    `silence_s` of silence: what was played has ended, by the audio device's own clock."""
+    samples = read_f32(path)
+    last = next((i for i in range(len(samples) - 1, start - 1, -1) if abs(samples[i]) > 1e-3),
+                None)
+    return last is not None and len(samples) - last > silence_s * rate
 
 
 def sounding_span(samples, fraction=0.2):
