@@ -17,7 +17,8 @@ import tempfile
 import time
 import tomllib
 
-from harness.game_states import sanitizer_env
+from harness.game_states import menu_question_shows, sanitizer_env
+from harness.model_pictures import WindowReader
 from harness.x_session import (SCREEN_SIZE, Game, check, private_display, run_check, wait_for)
 
 TRY_HELP = "Try 'korvalen --help'.\n"
@@ -107,8 +108,13 @@ def scenario_broken_settings(korvalen, xvfb):
             with open(path + ".bad", "rb") as f:
                 check(f.read() == broken, "the file moved aside is not the file as it was")
             check(not os.path.exists(path), "a settings file is in the broken one's place")
-            # The game plays on: the title runs into the menu, which takes a number.
-            time.sleep(1.0)
+            # The game plays on: the title runs into the menu.
+            reader = WindowReader(game)
+            try:
+                wait_for(lambda: game.proc.poll() is not None or
+                         menu_question_shows(reader.picture()), 30, "the main menu")
+            finally:
+                reader.close()
             check(game.proc.poll() is None, f"the game ended: {game.stderr()!r}")
             close_window(game)
         finally:
