@@ -15,7 +15,6 @@ import os
 import pwd
 import shutil
 import sys
-import time
 
 from harness import model_pictures, sound_analysis
 from harness.model_pictures import WindowReader
@@ -138,7 +137,7 @@ def scenario_sound(korvalen, model, xvfb, places):
         game.focus()
         game.type("0" * 256, delay_ms=8)
         wait_for(lambda: reader.picture() not in model.menu, 10, "the typed characters")
-        time.sleep(1.0)
+        wait_for(lambda: sound_analysis.played_out(game.audio_file), 10, "the beep played")
         close_and_check_exit(game)
         problems, summary = sound_analysis.line_full_beep(
             sound_analysis.read_f32(game.audio_file), 48000)
