@@ -151,6 +151,20 @@ class Session:
 DIGITS = "0123456789" * 30  # one key after another differs: never taken for a repeat
 
 
+class NumberLine:
+    """The main menu's number input in a window that no Session drives (another program's, or
+    one read another way): what typed_on_menu and fill_number_line need, the window's picture
+    (`picture()`, the model's bytes), keys for its display and the glyphs it is read by."""
+
+    def __init__(self, picture, display, headless):
+        self.picture = picture
+        self.keys = KeySender(display)
+        self.glyphs = model_pictures.GlyphReader(headless, "0123456789?=")
+
+    def close(self):
+        self.keys.close()
+
+
 def typed_on_menu(session, model):
     """The digits the main menu's number input shows."""
     picture = session.picture()

@@ -26,9 +26,9 @@ def played_out(path, start=0, silence_s=0.25, rate=48000):
     """Whether the recording holds sound from frame `start` on, and after its last sound
     `silence_s` of silence: what was played has ended, by the audio device's own clock."""
     samples = read_f32(path)
-    last = next((i for i in range(len(samples) - 1, start - 1, -1) if abs(samples[i]) > 1e-3),
-                None)
-    return last is not None and len(samples) - last > silence_s * rate
+    quiet = int(silence_s * rate)
+    return (len(samples) - start > quiet and all(abs(x) <= 1e-3 for x in samples[-quiet:]) and
+            any(abs(x) > 1e-3 for x in samples[start:-quiet]))
 
 
 def sounding_span(samples, fraction=0.2):

@@ -15,6 +15,8 @@ import time
 
 from harness import model_pictures
 from harness import sound_analysis
+from harness.game_states import NumberLine, fill_number_line
+from harness.model_pictures import WindowReader
 from harness.x_session import Game, check, private_display, run_check, wait_for
 
 BLACK = (0, 0, 0)
@@ -75,6 +77,20 @@ def wait_for_menu(game, expected, timeout=30):
     return wait_for(ready, timeout, "the main menu in the window")
 
 
+def type_past_full_line(game, expected, more):
+    """Types the number input's line full, then `more` characters (at most a buffer's worth),
+    each of which beeps."""
+    check(expected.headless, "reading the number input needs the headless runner's glyphs")
+    reader = WindowReader(game)
+    line = NumberLine(reader.picture, game.xvfb.display, expected.headless)
+    try:
+        fill_number_line(line, line)
+        line.keys.type_text("0" * more)
+    finally:
+        line.close()
+        reader.close()
+
+
 def close_and_check_exit(game):
     game.xvfb.send_delete_window(game.window)
     status, seconds = game.wait_exit(10)
@@ -107,8 +123,7 @@ def scenario_picture_and_sound(korvalen, expected, xvfb):
         # 256 characters into the number input: the last one does not fit in the line of 255
         # and sounds 1000 Hz then 500 Hz for one clock tick each.
         game.focus()
-        game.type("0" * 256, delay_ms=8)
-        wait_for(lambda: game.picture() != menu, 10, "the typed characters to show")
+        type_past_full_line(game, expected, 1)
         wait_for(lambda: sound_analysis.played_out(game.audio_file), 10, "the beep played")
         close_and_check_exit(game)
 
@@ -128,7 +143,7 @@ def scenario_close_during_tone(korvalen, expected, xvfb):
     try:
         wait_for_menu(game, expected.menu())
         game.focus()
-        game.type("0" * 270, delay_ms=8)
+        type_past_full_line(game, expected, 15)
         # Closed once the beeps have sounded long enough to know their level by, and well
         # before the second and a half of them is over.
         wait_for(lambda: sound_analysis.sound_seconds(sound_analysis.read_f32(game.audio_file))

@@ -17,6 +17,7 @@ import shutil
 import sys
 
 from harness import model_pictures, sound_analysis
+from harness.game_states import NumberLine, fill_number_line
 from harness.model_pictures import WindowReader
 from harness.x_session import Game, check, private_display, run_check, wait_for
 
@@ -135,8 +136,12 @@ def scenario_sound(korvalen, model, xvfb, places):
         wait_for_picture(reader, model.menu, "the main menu")
         # One character past the line's 255: 1000 Hz then 500 Hz, a clock tick each.
         game.focus()
-        game.type("0" * 256, delay_ms=8)
-        wait_for(lambda: reader.picture() not in model.menu, 10, "the typed characters")
+        line = NumberLine(reader.picture, xvfb.display, model.headless)
+        try:
+            fill_number_line(line, line)
+            line.keys.type_text("0")
+        finally:
+            line.close()
         wait_for(lambda: sound_analysis.played_out(game.audio_file), 10, "the beep played")
         close_and_check_exit(game)
         problems, summary = sound_analysis.line_full_beep(
