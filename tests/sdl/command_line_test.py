@@ -115,15 +115,8 @@ def scenario_broken_settings(korvalen, xvfb):
             game.close()
 
 
-def window_manager_running(xvfb):
-    """Whether an EWMH window manager runs: only then is full screen seen on the display."""
-    result = subprocess.run(["xprop", "-display", xvfb.display, "-root",
-                             "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
-    return result.returncode == 0 and "window id" in result.stdout
-
-
 def wait_for_full_screen(game):
-    if window_manager_running(game.xvfb):
+    if game.xvfb.window_manager_running():
         wait_for(lambda: game.geometry()[2:] == SCREEN_SIZE, 5, "the window to fill the screen")
     else:
         print("no window manager: full screen is asked for but not seen on the display")
