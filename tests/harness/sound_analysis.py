@@ -25,7 +25,11 @@ def sound_seconds(samples, start=0, rate=48000):
 def played_out(path, start=0, silence_s=0.25, rate=48000):
     """Whether the recording holds sound from frame `start` on, and after its last sound
     `silence_s` of silence: what was played has ended, by the audio device's own clock."""
-    samples = read_f32(path)
+    return sound_ended(read_f32(path), start, silence_s, rate)
+
+
+def sound_ended(samples, start=0, silence_s=0.25, rate=48000):
+    """Whether `samples` hold sound from frame `start` on, and `silence_s` of silence after it."""
     quiet = int(silence_s * rate)
     return (len(samples) - start > quiet and all(abs(x) <= 1e-3 for x in samples[-quiet:]) and
             any(abs(x) > 1e-3 for x in samples[start:-quiet]))
