@@ -2,8 +2,8 @@
 """A session played in the window and recorded there plays back the same, headless and in the
 window. A player (this test, through the X test extension) goes from the title through the menu
 and the briefing into a battle, aims at the lowest warhead it sees in the window and fires until
-the game is over, answers Y at the end screen, lets the second game run out and answers N, all
-with `korvalen --record`. Then:
+the game is over, answers Y at the end screen, lets the second game run out (pressing Space
+now and then) and answers N, all with `korvalen --record`. Then:
 
 - the session kept in $XDG_STATE_HOME (sessions/, and last-session.txt) is the same recording;
 - korvalen-headless plays the recording to the program's own end (exit status 0), and, cut
@@ -36,7 +36,8 @@ CURSOR_START = (100, 100)
 CROSSHAIR = 10          # the crosshair's centre from the cursor's corner
 TRAIL_SAMPLE = 12       # how far up a trail its slope is read
 PAUSE_SECONDS = 1.5
-READ_SECONDS = 1.0      # how long the player looks at an end screen before answering
+READ_SECONDS = 1.5      # how long the player looks at an end screen before answering
+NUDGE_SECONDS = 0.5     # how often a player who only watches a battle presses a key
 # How far the playback's length may be from the session's, both by the program's own clock
 # (which a pause stops): the program's own lateness in each, never a whole wait left out.
 LENGTH_TOLERANCE_S = 2.0
@@ -77,9 +78,27 @@ def aim_keys(cursor, goal):
     return across + down, (x, y)
 
 
+class Nudges:
+    """A Space now and then while the player only watches a battle: the battle reads it and
+    does nothing with it, and the playback, which puts each key in no earlier than the
+    session did, moves the rest of the session later by as much as it has fallen behind
+    there. Without keys, a playback slower than the session (a busy machine's stalls) would
+    come to the end screen late and wait there for its answer that much less."""
+
+    def __init__(self, session):
+        self.session = session
+        self.last = time.monotonic()
+
+    def __call__(self):
+        if time.monotonic() - self.last >= NUDGE_SECONDS:
+            self.session.keys.tap("space")
+            self.last = time.monotonic()
+
+
 def fight(session, timeout=90):
     """Aims at the lowest warhead and fires until the end screen shows; the shots fired."""
     cursor, shots = CURSOR_START, 0
+    nudge = Nudges(session)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         picture = session.picture()
@@ -87,6 +106,7 @@ def fight(session, timeout=90):
             return shots
         found = lowest_warhead(picture, cursor)
         if found is None:
+            nudge()
             time.sleep(0.05)
             continue
         # Where the warhead will be when the cursor is there and the blast has grown: it falls
@@ -129,8 +149,9 @@ def settled_picture(session, timeout=10):
 
 def wait_end_screen(session, timeout, what):
     """The end screen, whole: the window shows a picture only when the program waits, here for
-    the screen's question."""
-    wait_for(lambda: on_end_screen(session.picture()), timeout, what, interval=0.05)
+    the screen's question. The battle before it is nudged."""
+    nudge = Nudges(session)
+    wait_for(lambda: on_end_screen(session.picture()) or nudge(), timeout, what, interval=0.05)
     return settled_picture(session)
 
 
@@ -281,10 +302,14 @@ def body(args, figures):
                   "the playback moved while paused")
             session.keys.tap("Pause")
             say("the first end screen, played in the window")
-            session.wait_for_picture(first_model, 90, "the first end screen played back")
+            # Looked for as often as the session looked for them, so that the playback meets
+            # the same load as the session did.
+            wait_for(lambda: session.picture() in first_model, 90,
+                     "the first end screen played back", interval=0.05)
             session.keys.send(["n", "Escape"], rate=10)
             say("the second end screen, played in the window")
-            session.wait_for_picture(second_model, 90, "the second end screen played back")
+            wait_for(lambda: session.picture() in second_model, 90,
+                     "the second end screen played back", interval=0.05)
             status, _ = session.wait_end(time.monotonic_ns(), timeout=15)
             check(status == 0, f"the playback ended with status {status}")
             errors = [line for line in session.stderr().splitlines()
