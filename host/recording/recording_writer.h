@@ -1,7 +1,7 @@
 #pragma once
 // Writes a recording as the session goes, to one or two files (the one asked for and the last
-// session kept for the player), through a buffer made before the program starts: nothing is
-// allocated while a game runs.
+// session kept for the player) or to a sink that keeps it elsewhere (a page's storage), through a
+// buffer made before the program starts: nothing is allocated while a game runs.
 
 #include <array>
 #include <cstdio>
@@ -12,6 +12,17 @@
 #include "host/recording/recording_format.h"
 
 namespace host {
+
+// Where a recording goes when it is not a file: the page hands its lines to the browser.
+class RecordingSink {
+ public:
+  // The writer's flush, game thread: the next bytes of the recording, in order. False when they
+  // cannot be kept; the writer then stops writing, as for a file that cannot be written.
+  virtual bool write(std::string_view bytes) = 0;
+
+ protected:
+  ~RecordingSink() = default;
+};
 
 class RecordingWriter {
  public:
@@ -25,6 +36,9 @@ class RecordingWriter {
   // Main, before the program starts: creates (or empties) `path` and writes the header lines
   // to it. False with the reason in `problem` when it cannot be written.
   bool open(const std::string& path, std::string_view programVersion, std::string& problem);
+  // The same into `sink` (which outlives the writer), called `name` in the messages.
+  bool open(RecordingSink& sink, std::string_view name, std::string_view programVersion,
+            std::string& problem);
   bool anyOpen() const { return files_ > 0; }
 
   // The recorder, game thread. Lines wait in the buffer until flush (or until it fills).
@@ -37,13 +51,20 @@ class RecordingWriter {
   const std::string& failedPath() const { return failedPath_; }
 
  private:
+  struct Output {  // a file or a sink
+    std::FILE* file = nullptr;
+    RecordingSink* sink = nullptr;
+    std::string path;  // the file's path, or the sink's name
+  };
+
+  // Takes `output` on with the header written to it; false (and `output` closed) when it
+  // cannot take it.
+  bool start(Output output, std::string_view programVersion, std::string& problem);
+  // Writes `length` bytes through to `output`; false when they did not all go.
+  static bool put(Output& output, const char* bytes, std::size_t length);
   void append(std::size_t length);
   void closeAll();
 
-  struct Output {
-    std::FILE* file = nullptr;
-    std::string path;
-  };
   std::array<Output, kMostFiles> outputs_{};
   int files_ = 0;
   std::array<char, 32768> pending_{};
