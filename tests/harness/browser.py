@@ -104,11 +104,21 @@ class Browser:
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
 
-    def open(self, url, query="test"):
-        self.driver.get(url + ("?" + query if query else ""))
+    def open(self, url, query="test", start=True, fragment=""):
+        """Loads the page and waits for its first picture; with `start`, then starts it as a
+        player does, with a key (the page holds the program at its first picture until then)."""
+        self.driver.get(url + ("?" + query if query else "") + fragment)
         self.wait_for(lambda: self.js("return window.korvalenPage !== undefined && "
                                       "korvalenPage.figures().firstPictureMs >= 0"),
                       10, "the first picture")
+        if start:
+            self.start()
+
+    def start(self):
+        """Presses the key that starts the page (Space: the start takes it, the program never
+        sees it) and waits until the program goes on."""
+        self.key("Space")
+        self.wait_for(lambda: self.js("return korvalenPage.figures().started"), 10, "the start")
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
