@@ -290,7 +290,9 @@ void WebHost::setFullScreen(bool fullScreen) {
 
 void WebHost::resizeCanvas(Size devicePixels) {
   canvas_.resize(devicePixels);
-  if (screen_ != nullptr && !paused()) canvas_.present(*screen_, nowNs());
+  // The resized canvas is blank: drawn again at once, paused or not (the clock stands still while
+  // paused, so the picture is the one that stood).
+  if (screen_ != nullptr) canvas_.present(*screen_, nowNs());
 }
 
 const float* WebHost::renderAudio(int frames) {

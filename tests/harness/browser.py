@@ -35,7 +35,10 @@ _NAMED = {
     "Left": ("ArrowLeft", "ArrowLeft", 37, ""),
     "Right": ("ArrowRight", "ArrowRight", 39, ""),
     "Pause": ("Pause", "Pause", 19, ""),
+    "F5": ("F5", "F5", 116, ""),
     "F11": ("F11", "F11", 122, ""),
+    "F12": ("F12", "F12", 123, ""),
+    "-": ("-", "Minus", 189, "-"),
 }
 
 
@@ -62,6 +65,12 @@ class _Quiet(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def end_headers(self):
+        # Nothing from the browser's own cache: what a visit gets without the network comes from
+        # the page's service worker or not at all.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
 
 
 class Server:
@@ -162,8 +171,11 @@ class Browser:
 
     def key(self, name, modifiers=0, up=True, auto_repeat=False):
         """Presses (and releases) one key through the browser's input path; `auto_repeat`: the
-        browser's own repeat of a key held."""
+        browser's own repeat of a key held. `modifiers` as the DevTools protocol has them: 1 Alt,
+        2 Control, 4 Meta, 8 Shift; with any but Shift the key types nothing."""
         key, code, vk, text = key_event(name)
+        if modifiers & 7:
+            text = ""
         down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
                 "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "modifiers": modifiers,
                 "autoRepeat": auto_repeat}

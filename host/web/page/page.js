@@ -40,11 +40,11 @@
         try {
           response = await fetch(moduleUrl);
         } catch (error) {
-          throw new LoadError(fileName(moduleUrl) + " could not be fetched (" +
+          throw new LoadError("the module " + fileName(moduleUrl) + " could not be fetched (" +
                               (navigator.onLine ? "the server does not answer" : "offline") + ")");
         }
         if (!response.ok) {
-          throw new LoadError(fileName(moduleUrl) + " could not be fetched (HTTP " +
+          throw new LoadError("the module " + fileName(moduleUrl) + " could not be fetched (HTTP " +
                               response.status + ")");
         }
         try {
@@ -53,7 +53,8 @@
           }
           return await WebAssembly.compile(await response.arrayBuffer());
         } catch (error) {
-          throw new LoadError(fileName(moduleUrl) + " is damaged (" + error.message + ")");
+          throw new LoadError("the module " + fileName(moduleUrl) + " is damaged (" +
+                              error.message + ")");
         }
       })();
       compiling.catch(() => { compiling = null; });  // "Try again" fetches it anew
@@ -267,7 +268,7 @@
   }
 
   async function explainMissingGlue() {
-    let why = fileName(glueUrl) + " could not be loaded";
+    let why = "the module's glue " + fileName(glueUrl) + " could not be loaded";
     try {
       const response = await fetch(glueUrl, { cache: "no-store" });
       why += response.ok ? " (it is not the page's glue)" : " (HTTP " + response.status + ")";
@@ -287,7 +288,52 @@
     showState();
   }
 
+  // The model's picture, drawn last (`which` < 0) or now in a blink phase: { width, rgb }.
+  function modelPicture(r, which) {
+    const width = r.module._korvalen_picture_width(r.host, which);
+    const at = r.module._korvalen_picture(r.host, which);
+    return { width, rgb: r.module.HEAPU8.slice(at, at + width * 200 * 3) };
+  }
+
+  // After the program's end its host is gone: the page keeps what it last showed, and draws it
+  // again (unscaled by the module, pixels as squares of the canvas) when the canvas changes size.
+  function keepFinal(r) {
+    try {
+      const heads = [];
+      for (let i = 0; r.module._korvalen_key_noted_at(r.host, i) >= 0; ++i) {
+        heads.push(r.module._korvalen_key_noted_at(r.host, i));
+      }
+      r.final = { picture: modelPicture(r, -1), keysNotedAt: heads,
+                  iterationHeads: r.module._korvalen_iteration_heads(r.host) };
+    } catch (error) {  // a module that aborted may not answer
+      r.final = null;
+    }
+  }
+
+  function drawFinal(final) {
+    const { width, rgb } = final.picture;
+    const image = new ImageData(width, 200);
+    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+      image.data[j] = rgb[i];
+      image.data[j + 1] = rgb[i + 1];
+      image.data[j + 2] = rgb[i + 2];
+      image.data[j + 3] = 255;
+    }
+    const source = document.createElement("canvas");
+    source.width = width;
+    source.height = 200;
+    source.getContext("2d").putImageData(image, 0, 0);
+    const w = Math.min(canvas.width, Math.floor(canvas.height * 4 / 3));
+    const h = Math.floor(w * 3 / 4);
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, Math.floor((canvas.width - w) / 2), Math.floor((canvas.height - h) / 2),
+                      w, h);
+  }
+
   function programEnded(r, status) {
+    keepFinal(r);
     r.ended = true;
     recorded.ended = status;
     saveSession(r);
@@ -469,7 +515,8 @@
     const r = run;
     if (r === null || r.host === 0 || r.dead || r.ended || codes === null) return;
     // On one of the page's buttons (reached with Tab), Enter and Space press that button.
-    if (event.target instanceof HTMLButtonElement && (event.key === "Enter" || event.key === " ")) {
+    if (event.target instanceof HTMLButtonElement && (event.key === "Enter" || event.key === " ") &&
+        !event.altKey && !event.ctrlKey && !event.metaKey) {
       return;
     }
     if (testing) recorded.lastKeyMs = performance.now();
@@ -555,6 +602,8 @@
       if (r !== null && r.host !== 0 && !r.ended) {
         r.module._korvalen_resize(r.host, width, height);
         wakeRun(r);
+      } else if (r !== null && r.ended && r.final) {
+        drawFinal(r.final);
       }
     };
     const observer = new ResizeObserver((entries) => {
@@ -814,6 +863,8 @@
   }
 
   const current = () => run.module;
+  // What the tests read of the running program, or what it left when it ended.
+  const reading = (live, final) => run.ended ? (run.final ? final(run.final) : null) : live();
   window.korvalenPage = {
     figures() {
       return { firstPictureMs, blits, started,
@@ -830,15 +881,18 @@
     recordedVisibility: () => recorded.visibility,
     endStatus: () => recorded.ended,
     playing: () => run !== null && run.playback !== null,
-    keysPending: () => current()._korvalen_keys_pending(run.host),
-    iterationHeads: () => current()._korvalen_iteration_heads(run.host),
+    keysPending: () => reading(() => current()._korvalen_keys_pending(run.host), () => 0),
+    iterationHeads: () => reading(() => current()._korvalen_iteration_heads(run.host),
+                                  (final) => final.iterationHeads),
     stackPointer: () => current().stackSave(),
     keysNotedAt() {
-      const heads = [];
-      for (let i = 0; current()._korvalen_key_noted_at(run.host, i) >= 0; ++i) {
-        heads.push(current()._korvalen_key_noted_at(run.host, i));
-      }
-      return heads;
+      return reading(() => {
+        const heads = [];
+        for (let i = 0; current()._korvalen_key_noted_at(run.host, i) >= 0; ++i) {
+          heads.push(current()._korvalen_key_noted_at(run.host, i));
+        }
+        return heads;
+      }, (final) => final.keysNotedAt);
     },
     waitingForKey: () => run !== null && run.host !== 0 && !run.ended &&
                          current()._korvalen_waiting_for_key(run.host) === 1,
@@ -850,9 +904,8 @@
       return { rate: audio ? audio.context.sampleRate : 0, samples: base64(new Uint8Array(all.buffer)) };
     },
     picture(which) {
-      const width = current()._korvalen_picture_width(run.host, which);
-      const at = current()._korvalen_picture(run.host, which);
-      return { width, rgb: base64(current().HEAPU8.subarray(at, at + width * 200 * 3)) };
+      const p = reading(() => modelPicture(run, which), (final) => final.picture);
+      return { width: p.width, rgb: base64(p.rgb) };
     },
     lastSession: () => { const s = lastSession(); return s === null ? null : s.text; },
     linkFor,
