@@ -123,6 +123,15 @@ class Recordings(OnePage):
             b.type("4")
             b.wait_for(lambda: len(b.js("return korvalenPage.keysNotedAt()")) == 1, 5,
                        "the menu taking a key")
+        # A recording that reads well but does not fit the program (its reading of the clock
+        # taken out) plays up to where it stops fitting, and the page says where.
+        unfit = "".join(line for line in self.recording.splitlines(True)
+                        if not line.startswith("clock "))
+        self.visit("#play=" + link_data(unfit))
+        b.wait_for(lambda: b.js("return korvalenPage.endStatus()") == 2, 30, "the playback's stop")
+        self.assertTrue(self.status().startswith("The recording stopped fitting this program at "
+                                                 "line "), self.status())
+        self.assertTrue(b.driver.find_element("id", "again").is_displayed())
         self.assertEqual(b.console_problems(), [])
 
     def test_3_the_pages_session_is_kept_saved_shared_and_plays_in_the_runner(self):

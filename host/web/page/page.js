@@ -152,7 +152,10 @@
       },
       showSound,
       ended(status) { if (live()) programEnded(r, status); },
-      tell(text) { if (live()) notice(text); },
+      tell(text) {
+        r.told = text;
+        if (live()) notice(capitalised(text) + ".");
+      },
       timeOfDay() {
         const d = new Date();
         const packed = ((d.getHours() * 100 + d.getMinutes()) * 100 + d.getSeconds()) * 100 +
@@ -227,14 +230,16 @@
     $("status").textContent = state;
   }
 
-  // A message for the player in the status line, for a few seconds (`element` in place of text).
-  function notice(text, element) {
+  // A message for the player in the status line, for a few seconds, with `element` after it.
+  function notice(text, element, ms = kNoticeMs) {
     const status = $("status");
     status.textContent = text;
     if (element) status.append(" ", element);
     if (noticeTimer !== null) clearTimeout(noticeTimer);
-    noticeTimer = setTimeout(() => { noticeTimer = null; showState(); }, kNoticeMs);
+    noticeTimer = setTimeout(() => { noticeTimer = null; showState(); }, ms);
   }
+
+  const capitalised = (text) => text.charAt(0).toUpperCase() + text.slice(1);
 
   function showSound(volume, muted) {
     $("sound").textContent = muted ? "Sound off" : "Sound on";
@@ -260,7 +265,7 @@
     startPanel.hidden = false;
     startPanel.classList.add("failed");
     $("start-title").textContent = "KORVALEN could not start";
-    $("start-reason").textContent = why.charAt(0).toUpperCase() + why.slice(1) + ".";
+    $("start-reason").textContent = capitalised(why) + ".";
     $("start-reason").hidden = false;
     $("start-keys").hidden = true;
     $("retry").hidden = false;
@@ -337,7 +342,7 @@
     r.ended = true;
     recorded.ended = status;
     saveSession(r);
-    r.endText = status !== 0 ? "The program stopped." :
+    r.endText = status !== 0 ? (r.told ? capitalised(r.told) + "." : "The program stopped.") :
                 r.playback !== null ? "The recording has ended." : "The game is over.";
     const again = $("again");
     again.textContent = r.playback !== null ? "Play a game" : "Play again";
@@ -746,7 +751,7 @@
       const field = document.createElement("input");
       field.readOnly = true;
       field.value = link;
-      notice("The link to the last session:", field);
+      notice("The link to the last session:", field, 60000);
       field.select();
     }
   }
@@ -922,8 +927,8 @@
       try {
         playback = { bytes: await recordingInLink(play[1]), source: "link's recording" };
       } catch (error) {
-        notice((error instanceof LoadError ? error.message : String(error)).replace(/^./,
-               (c) => c.toUpperCase()) + ": it plays nothing, and a new game starts.");
+        notice(capitalised(error instanceof LoadError ? error.message : String(error)) +
+               ": it plays nothing, and a new game starts.");
       }
     }
     startRun(playback);
