@@ -102,7 +102,7 @@ ComfortEffects Comforts::windowPlaced(const WindowPlace& place) {
   return changeSettings(now);
 }
 
-ComfortEffects Comforts::playbackChanged(bool playing, std::int64_t) {
+ComfortEffects Comforts::playbackChanged(bool playing) {
   ComfortEffects effects;
   effects.messagesChanged = playing != playback_;
   playback_ = playing;

@@ -26,7 +26,6 @@ struct ComfortEffects {
   bool messagesChanged = false;   // messagesAt() changed: present again
 
   ComfortEffects& operator|=(const ComfortEffects& other);
-  friend bool operator==(const ComfortEffects&, const ComfortEffects&) = default;
 };
 
 class Comforts {
@@ -52,7 +51,7 @@ class Comforts {
   // The window's place when not in full screen, as the player left it, to keep.
   ComfortEffects windowPlaced(const WindowPlace& place);
   // A recording plays in the host (the player's keys do not reach the program), or not.
-  ComfortEffects playbackChanged(bool playing, std::int64_t realNs);
+  ComfortEffects playbackChanged(bool playing);
   // The screenshot asked for was saved, or could not be.
   ComfortEffects screenshotTaken(bool saved, std::int64_t realNs);
 

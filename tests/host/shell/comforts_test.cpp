@@ -98,7 +98,7 @@ ComfortEffects feed(Comforts& comforts, const Step& step) {
     case In::Placed:
       return comforts.windowPlaced(WindowPlace{10, 20, step.value, step.value * 3 / 4});
     case In::Playback:
-      return comforts.playbackChanged(flag, at);
+      return comforts.playbackChanged(flag);
     case In::Screenshot:
       return comforts.screenshotTaken(flag, at);
     case In::Look:
@@ -251,7 +251,7 @@ TEST(Comforts, inputsAndMessagesAllocateNothing) {
     comforts.act(i % 2 == 0 ? HostAction::VolumeDown : HostAction::ToggleMute, at);
     comforts.act(HostAction::TogglePause, at);
     comforts.focusChanged(i % 3 != 0, at);
-    comforts.playbackChanged(i % 5 == 0, at);
+    comforts.playbackChanged(i % 5 == 0);
     comforts.screenshotTaken(i % 7 == 0, at);
     shownLines += comforts.messagesAt(at).count;
   }
