@@ -4,6 +4,8 @@
 // text all round, right-aligned in the top right corner where they hide the least, one line
 // under the other. Pure; the hosts' presents call it on the game thread.
 
+#include <cstdint>
+
 #include "host/output/picture.h"
 #include "host/shell/message_lines.h"
 
@@ -20,8 +22,10 @@ struct RowSpan {
 // The picture rows that `messages` cover (backing included); empty when there are none.
 RowSpan messageRows(const MessageLines& messages);
 
-// Draws `messages` over `picture` (of either width); the rows they cover are whatever was there
-// before under their backing, so a picture rendered afresh without them shows nothing left.
+// Draws `messages` over `picture` (of either width); what lies under them is lost, so a picture
+// without them is rendered afresh, and then nothing of them is left.
 void drawMessages(const MessageLines& messages, Picture& picture);
+// The same for picture row `y` alone: `row` holds `width` pixels of r g b.
+void drawMessagesOnRow(const MessageLines& messages, int y, std::uint8_t* row, int width);
 
 }  // namespace host
