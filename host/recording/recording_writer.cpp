@@ -13,10 +13,6 @@ RecordingWriter::~RecordingWriter() {
 
 bool RecordingWriter::open(const std::string& path, std::string_view programVersion,
                            std::string& problem) {
-  if (files_ == kMostFiles) {
-    problem = "too many recordings at once";
-    return false;
-  }
   // Binary: the same bytes on every system, so that a recording made on Windows (where text
   // mode would end its lines with CR LF) plays anywhere.
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -24,7 +20,17 @@ bool RecordingWriter::open(const std::string& path, std::string_view programVers
     problem = std::strerror(errno);
     return false;
   }
-  return start(Output{file, nullptr, path}, programVersion, problem);
+  return open(file, path, programVersion, problem);
+}
+
+bool RecordingWriter::open(std::FILE* file, std::string name, std::string_view programVersion,
+                           std::string& problem) {
+  if (files_ == kMostFiles) {
+    problem = "too many recordings at once";
+    std::fclose(file);
+    return false;
+  }
+  return start(Output{file, nullptr, std::move(name)}, programVersion, problem);
 }
 
 bool RecordingWriter::open(RecordingSink& sink, std::string_view name,

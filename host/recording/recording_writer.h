@@ -1,7 +1,8 @@
 #pragma once
-// Writes a recording as the session goes, to one or two files (the one asked for and the last
-// session kept for the player) or to a sink that keeps it elsewhere (a page's storage), through a
-// buffer made before the program starts: nothing is allocated while a game runs.
+// Writes a recording as the session goes, to up to three files (the one asked for, the session
+// kept for the player, and the last session where it cannot be a second name of that one) or to a
+// sink that keeps it elsewhere (a page's storage), through a buffer made before the program
+// starts: nothing is allocated while a game runs.
 
 #include <array>
 #include <cstdio>
@@ -26,7 +27,7 @@ class RecordingSink {
 
 class RecordingWriter {
  public:
-  static constexpr int kMostFiles = 2;
+  static constexpr int kMostFiles = 3;
 
   RecordingWriter() = default;
   ~RecordingWriter();
@@ -36,6 +37,10 @@ class RecordingWriter {
   // Main, before the program starts: creates (or empties) `path` and writes the header lines
   // to it. False with the reason in `problem` when it cannot be written.
   bool open(const std::string& path, std::string_view programVersion, std::string& problem);
+  // The same for `file`, opened for writing bytes as they are by the caller and owned from now
+  // on (closed here when false too); `name` is how a failure names it.
+  bool open(std::FILE* file, std::string name, std::string_view programVersion,
+            std::string& problem);
   // The same into `sink` (which outlives the writer), called `name` in the messages.
   bool open(RecordingSink& sink, std::string_view name, std::string_view programVersion,
             std::string& problem);
@@ -64,7 +69,6 @@ class RecordingWriter {
   static bool put(Output& output, const char* bytes, std::size_t length);
   void append(std::size_t length);
   void closeAll();
-
   std::array<Output, kMostFiles> outputs_{};
   int files_ = 0;
   std::array<char, 32768> pending_{};
