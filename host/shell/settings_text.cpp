@@ -157,6 +157,7 @@ ParsedText parse(std::string_view text) {
   // stops on a line already left out or blank (the end of a string or an array that was never
   // closed), the line above it is the one left out.
   std::optional<SettingsTextProblem> firstError;
+  const Lines blanked(parsed.body);  // the same lines, as the library reads them
   for (;;) {
     try {
       parsed.table = toml::parse(parsed.body);
@@ -165,8 +166,7 @@ ParsedText parse(std::string_view text) {
       const std::string what(error.description());
       int line = std::clamp(static_cast<int>(error.source().begin.line), 1, lines.count());
       if (!firstError) firstError = SettingsTextProblem{line, what};
-      const Lines now(parsed.body);
-      while (line >= 1 && isBlankLine(now.text(line))) --line;
+      while (line >= 1 && isBlankLine(blanked.text(line))) --line;
       if (line < 1 || static_cast<int>(parsed.leftOut.size()) >= kMostLinesLeftOut) {
         parsed.problems = {{firstError->line, firstError->what + "; using the defaults"}};
         parsed.leftOut.clear();
