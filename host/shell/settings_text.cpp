@@ -439,10 +439,10 @@ Settings settingsOf(const toml::table& root, std::vector<SettingsTextProblem>& p
     if (const toml::table* keys = node->as_table()) {
       takeFields(*keys, Place::Keys, kUsingTheDefault, settings, problems);
     } else {
-      problems.push_back({lineOf(*node),
-                          "keys must be a table of up, down, left, right, fire, "
-                          "repeat_delay_ms and repeats_per_second; using the "
-                          "defaults"});
+      constexpr const char* kKeysTable =
+          "keys must be a table of up, down, left, right, fire, repeat_delay_ms and "
+          "repeats_per_second; using the defaults";
+      problems.push_back({lineOf(*node), kKeysTable});
     }
   }
   sortByLine(problems);
