@@ -36,9 +36,6 @@ LINE_LENGTH = 255
 # The keys the keyboard buffer holds; one typed into a full buffer is lost.
 BUFFER_CAPACITY = 15
 
-# The rows at the top of the picture where the host shows its messages (what a host key did).
-MESSAGE_ROWS = 24
-
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan_suppressions.txt")
 
 
@@ -55,7 +52,9 @@ class Model:
         self.briefing = model_pictures.variants(pictures, "briefing")
         self.controls = model_pictures.variants(pictures, "controls")
         self.defeat = [pictures["defeat"]]
-        self.glyphs = model_pictures.GlyphReader(headless, "0123456789?=")
+        # The number input's digits, and the letters of the host's messages.
+        self.glyphs = model_pictures.GlyphReader(headless,
+                                                 "0123456789?=%ABCDEFGHIJKLMNOPQRSTUVWXYZ")
 
 
 def sanitizer_env():
@@ -101,9 +100,9 @@ class Session:
         return self.reader.picture()
 
     def scene(self):
-        """The game's picture below the rows where the host shows its messages, which come
-        and go as the host likes: what the program itself draws."""
-        return self.picture()[MESSAGE_ROWS * model_pictures.WIDTH * 3:]
+        """The game's picture away from where the host shows its messages, which come and go
+        as the host likes: what the program itself draws."""
+        return model_pictures.outside_messages(self.picture())
 
     def focus(self):
         self.game.focus()

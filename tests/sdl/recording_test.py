@@ -8,10 +8,10 @@ now and then) and answers N, all with `korvalen --record`. Then:
 - the session kept in $XDG_STATE_HOME (sessions/, and last-session.txt) is the same recording;
 - korvalen-headless plays the recording to the program's own end (exit status 0), and, cut
   before each answer, shows the very end screens the window showed, with the score of the kills;
-- `korvalen --play` shows both end screens again in the window, while keys typed at it (Esc
-  fires in a battle, N ends the program) change nothing and its pause holds it, and ends by
-  itself with status 0, as long after its start as the session lasted by the program's clock
-  (which the pause stops).
+- `korvalen --play` shows both end screens again in the window, with PLAYBACK over the picture
+  all along, while keys typed at it (Esc fires in a battle, N ends the program) change nothing
+  and its pause holds it, and ends by itself with status 0, as long after its start as the
+  session lasted by the program's clock (which the pause stops).
 
 Usage: recording_test.py --korvalen PATH --headless PATH [--json FILE]
 """
@@ -27,7 +27,7 @@ sys.dont_write_bytecode = True
 
 from harness import model_pictures, winning_player
 from harness.game_states import BLACK, BROWN, Model, Session, looks_like_battlefield, reach
-from harness.model_pictures import pixel
+from harness.model_pictures import in_outside_messages, pixel
 from harness.x_session import TestFailure, check, holds, private_display, run_check, wait_for
 
 ENEMY_POWER = "3"       # warheads fall within seconds, the cursor takes a step every 4 frames
@@ -131,8 +131,9 @@ def in_battle(picture):
 
 
 def on_end_screen(picture):
-    # The end screens fill the whole screen with their colour; the battle's corner is sky.
-    return all(pixel(picture, x, y) != BLACK for x, y in ((4, 4), (315, 4), (4, 195)))
+    # The end screens fill the whole screen with their colour; the battle's corners are sky
+    # (the top right one may hold a message of the window's).
+    return all(pixel(picture, x, y) != BLACK for x, y in ((4, 4), (315, 195), (4, 195)))
 
 
 def settled_picture(session, timeout=10):
@@ -291,12 +292,16 @@ def body(args, figures):
             session.focus()
             wait_for(lambda: in_battle(session.picture()), 60, "the played battle",
                      interval=0.05)
+            check(model.glyphs.message_shows(session.picture(), 0, "PLAYBACK"),
+                  "PLAYBACK over the played battle")
             # The player's keys are not the recording's: Esc would fire, N would end the
             # program at the end screen.
             session.keys.send(["Escape", "Left", "Escape", "space", "n"], rate=10)
             # The window's own keys still work: a pause holds the playback where it stands.
             session.keys.tap("Pause")
             wait_for(lambda: session.game.title() == "KORVALEN - paused", 5, "the pause")
+            wait_for(lambda: model.glyphs.message_shows(session.picture(), 1, "PAUSED"), 5,
+                     "PAUSED under PLAYBACK")
             held = session.scene()
             holds(lambda: session.scene() == held, PAUSE_SECONDS,
                   "the playback moved while paused")
@@ -304,11 +309,11 @@ def body(args, figures):
             say("the first end screen, played in the window")
             # Looked for as often as the session looked for them, so that the playback meets
             # the same load as the session did.
-            wait_for(lambda: session.picture() in first_model, 90,
+            wait_for(lambda: in_outside_messages(session.picture(), first_model), 90,
                      "the first end screen played back", interval=0.05)
             session.keys.send(["n", "Escape"], rate=10)
             say("the second end screen, played in the window")
-            wait_for(lambda: session.picture() in second_model, 90,
+            wait_for(lambda: in_outside_messages(session.picture(), second_model), 90,
                      "the second end screen played back", interval=0.05)
             status, _ = session.wait_end(time.monotonic_ns(), timeout=15)
             check(status == 0, f"the playback ended with status {status}")
