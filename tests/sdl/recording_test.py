@@ -38,9 +38,14 @@ TRAIL_SAMPLE = 12       # how far up a trail its slope is read
 PAUSE_SECONDS = 1.5
 READ_SECONDS = 1.5      # how long the player looks at an end screen before answering
 NUDGE_SECONDS = 0.5     # how often a player who only watches a battle presses a key
-# How far the playback's length may be from the session's, both by the program's own clock
-# (which a pause stops): the program's own lateness in each, never a whole wait left out.
-LENGTH_TOLERANCE_S = 2.0
+# The playback's length against the session's, both by the program's own clock (which a pause
+# stops). It gives no key before its time, so it is never shorter but for where each run's clock
+# is read; where it falls behind the session (a busy machine, a sanitizer build), it moves the
+# rest later by as much, so it may be longer: by 7 % seen on two loaded cores, a figure of the
+# machine's, held only to a generous bound. A playback that gave its keys as they were read,
+# not at their times, would be seconds shorter (the end screens' answers alone).
+SHORTER_AT_MOST_S = 0.5
+LONGER_AT_MOST = 0.5
 Y_KEY, N_KEY = 121, 110  # their characters in the recording's key lines
 
 
@@ -324,8 +329,9 @@ def body(args, figures):
         figures["session_program_seconds"] = round(session_length, 2)
         figures["played_program_seconds"] = round(played_length, 2)
         # At the original pace: as long as the session by the program's clock, on which the
-        # pause took no time.
-        check(abs(played_length - session_length) < LENGTH_TOLERANCE_S,
+        # pause took no time, or longer by as much as it fell behind.
+        check(session_length - SHORTER_AT_MOST_S <= played_length
+              <= session_length * (1 + LONGER_AT_MOST),
               f"the playback took {played_length:.2f} s for a session of {session_length:.2f} s "
               "(by the program's clock)")
         check(not os.path.exists(os.path.join(played_state, "korvalen", "last-session.txt")),
