@@ -1,19 +1,22 @@
 // korvalen: the game in its window.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
+#include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/game_state.h"
 #include "host/desktop/command_line.h"
+#include "host/desktop/session_files.h"
 #include "host/desktop/settings_file.h"
 #include "host/desktop/user_paths.h"
 #include "host/recording/session_setup.h"
+#include "host/sdl/local_time.h"
 #include "host/sdl/sdl_host.h"
 #include "host/shell/run_settings.h"
 #include "machine/services/services.h"
@@ -29,6 +32,18 @@ void warn(std::string_view line) {
   std::fprintf(stderr, "korvalen: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// An answer on standard output (--help, --version): status 0, or 1 with the reason when it could
+// not be written whole (a full disk, a closed pipe), as GNU programs do.
+int answer(const std::string& text) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int error = errno != 0 ? errno : EIO;
+    warn(std::string("write error: ") + std::strerror(error));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,11 +52,9 @@ int main(int argc, char** argv) {
   const host::CommandLine line = host::parseCommandLine(argc, argv);
   switch (line.action) {
     case host::CommandLineAction::ShowHelp:
-      std::fputs(host::usageText().c_str(), stdout);
-      return 0;
+      return answer(host::usageText());
     case host::CommandLineAction::ShowVersion:
-      std::fputs(host::versionText().c_str(), stdout);
-      return 0;
+      return answer(host::versionText());
     case host::CommandLineAction::Refuse:
       warn(line.problem);
       std::fputs("Try 'korvalen --help'.\n", stderr);
@@ -56,15 +69,17 @@ int main(int argc, char** argv) {
   host::RunSettings settings(file.load(), line.overrides,
                              [&file](const host::Settings& kept) { file.save(kept); });
 
-  // The recording to play is read, and the files to record into are opened, before the window
+  // The recording to play is read, and the files to record into are made, before the window
   // opens: a bad or unwritable file is told and nothing opens.
   host::SessionSetup session;
+  host::SessionFiles files;
+  files.recordPath = line.recordFile;
+  files.replaceRecording = line.force;
+  files.playPath = line.playFile;
+  if (settings.current().recordLastSession) files.stateFolder = host::userStateFolder();
+  files.start = host::localTime(std::time(nullptr));
   std::string problem;
-  const std::optional<std::filesystem::path> lastSession = host::userLastSessionFile();
-  const host::SessionRequest request{
-      line.recordFile, line.playFile,
-      settings.current().recordLastSession && lastSession ? lastSession->string() : std::string()};
-  if (!session.prepare(request, warn, problem)) {
+  if (!host::prepareSession(files, session, warn, problem)) {
     warn(problem);
     return 2;
   }

@@ -16,6 +16,7 @@ struct CommandLine {
   CommandLineAction action = CommandLineAction::Play;
   SettingsOverrides overrides;  // Play: the settings given for this run
   std::string recordFile;       // Play: --record FILE, the file to record the session into
+  bool force = false;           // Play: --force, recordFile is written over when it is there
   std::string playFile;         // Play: --play FILE, the recording to play instead of the player
   std::string problem;          // Refuse: what is wrong, without the program's name
 };

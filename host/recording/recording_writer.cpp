@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace host {
 
@@ -12,15 +13,21 @@ RecordingWriter::~RecordingWriter() {
 
 bool RecordingWriter::open(const std::string& path, std::string_view programVersion,
                            std::string& problem) {
-  if (files_ == kMostFiles) {
-    problem = "too many recordings at once";
-    return false;
-  }
   // Binary: the same bytes on every system, so that a recording made on Windows (where text
   // mode would end its lines with CR LF) plays anywhere.
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     problem = std::strerror(errno);
+    return false;
+  }
+  return open(file, path, programVersion, problem);
+}
+
+bool RecordingWriter::open(std::FILE* file, std::string name, std::string_view programVersion,
+                           std::string& problem) {
+  if (files_ == kMostFiles) {
+    problem = "too many recordings at once";
+    std::fclose(file);
     return false;
   }
   const std::size_t length = formatHeader(programVersion, line_);
@@ -30,7 +37,7 @@ bool RecordingWriter::open(const std::string& path, std::string_view programVers
     std::fclose(file);
     return false;
   }
-  outputs_[static_cast<std::size_t>(files_)] = Output{file, path};
+  outputs_[static_cast<std::size_t>(files_)] = Output{file, std::move(name)};
   ++files_;
   return true;
 }

@@ -207,10 +207,17 @@ def scenario_last_session(korvalen, model, xvfb, places):
     with open(path, "rb") as f:
         data = f.read()
     check(b"\r" not in data, "the recording's lines are not ended as on every other system")
+    sessions = os.path.join(places.local, "sessions")
+    kept = os.listdir(sessions) if os.path.isdir(sessions) else []
+    check(len(kept) == 1, f"the sessions kept in {sessions}: {kept}")
+    with open(os.path.join(sessions, kept[0]), "rb") as f:
+        check(f.read() == data, f"the session kept as {kept[0]} is not the last session")
+    linked = os.path.samefile(path, os.path.join(sessions, kept[0]))
     played = model_pictures.run_headless(model.headless, [f"play {path}", "screen end"])
     check(played["end"] in model.typed, "the native runner played the recording to another "
                                         "picture than the window showed")
-    print(f"last session: {len(data)} bytes, played back natively to the typed 12")
+    print(f"last session: {len(data)} bytes, {'a second name of' if linked else 'a copy of'} "
+          f"{kept[0]}, played back natively to the typed 12")
 
 
 SCENARIOS = {

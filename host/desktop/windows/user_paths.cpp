@@ -1,5 +1,5 @@
 // Windows: the user's application data folders: the roaming one for the settings, the local
-// one for the recording of the last session.
+// one for the sessions kept.
 
 #include "host/desktop/user_paths.h"
 
@@ -11,6 +11,7 @@
 namespace host {
 
 const char* const kUserSettingsFilePlace = "%APPDATA%\\korvalen\\settings.toml";
+const char* const kUserStateFolderPlace = "%LOCALAPPDATA%\\korvalen\\";
 
 namespace {
 
@@ -29,23 +30,26 @@ std::optional<std::filesystem::path> appDataFolder(const wchar_t* variable,
   return folder;
 }
 
-std::optional<std::filesystem::path> inAppData(const wchar_t* variable, const KNOWNFOLDERID& known,
-                                               const wchar_t* name) {
+// The game's folder in an application data folder.
+std::optional<std::filesystem::path> gameFolderIn(const wchar_t* variable,
+                                                  const KNOWNFOLDERID& known) {
   std::optional<std::filesystem::path> folder = appDataFolder(variable, known);
   if (!folder) return std::nullopt;
-  return *folder / L"korvalen" / name;
+  return *folder / L"korvalen";
 }
 
 }  // namespace
 
 std::optional<std::filesystem::path> userSettingsFile() {
-  return inAppData(L"APPDATA", FOLDERID_RoamingAppData, L"settings.toml");
+  std::optional<std::filesystem::path> folder = gameFolderIn(L"APPDATA", FOLDERID_RoamingAppData);
+  if (!folder) return std::nullopt;
+  return *folder / L"settings.toml";
 }
 
 // Machine-local: a recording of one session is of no use on another machine of a roaming
 // profile.
-std::optional<std::filesystem::path> userLastSessionFile() {
-  return inAppData(L"LOCALAPPDATA", FOLDERID_LocalAppData, L"last-session.txt");
+std::optional<std::filesystem::path> userStateFolder() {
+  return gameFolderIn(L"LOCALAPPDATA", FOLDERID_LocalAppData);
 }
 
 }  // namespace host
