@@ -35,6 +35,9 @@ class PresentedPicture {
   Change update(const machine::Screen& screen, std::int64_t atNs, Rgb border);
   // The picture to draw.
   const Picture& next() const { return *picture_; }
+  // The picture the output shows, for a host's tests to read between presents. There is one
+  // picture, brought up to date in place: between an update() and its drawn() it is next().
+  const Picture& shown() const { return *picture_; }
   // After the change was drawn: the output shows next().
   void drawn();
 
