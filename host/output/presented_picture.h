@@ -1,12 +1,12 @@
 #pragma once
 // What a host's present puts on its output: the screen's picture in the blink phase of the
-// moment, with the letterbox's colour, and how it differs from what the output shows already:
-// nothing (the present draws nothing), some rows (only the output rows showing them are
-// drawn), or everything (a new output size, picture width or border, or an output that lost its
-// picture). Only the picture rows that can have changed are converted and compared: those the
-// screen changed since the last present, those the cursor left or entered, those whose blinking
-// cells changed phase, and those a host asked for. Pure; the hosts call it on the game thread at
-// every present.
+// moment with the player's messages over it, with the letterbox's colour, and how it differs from
+// what the output shows already: nothing (the present draws nothing), some rows (only the output
+// rows showing them are drawn), or everything (a new output size, picture width or border, or an
+// output that lost its picture). Only the picture rows that can have changed are converted and
+// compared: those the screen changed since the last present, those the cursor left or entered,
+// those whose blinking cells changed phase, and those the messages covered or cover. Pure; the
+// hosts call it on the game thread at every present.
 
 #include <algorithm>
 #include <array>
@@ -16,6 +16,7 @@
 
 #include "host/output/picture.h"
 #include "host/output/sharp_scaler.h"
+#include "host/shell/message_lines.h"
 
 namespace host {
 
@@ -25,14 +26,12 @@ class PresentedPicture {
 
   // The output lost its picture (resized, exposed, restyled, paused): the next change is Whole.
   void needWhole() { whole_ = true; }
-  // Picture rows [first, end) (0..200, clamped) are to be drawn at the next change, and make
-  // one, even where the screen shows the same there: for what a host draws over the picture on
-  // its output (a message), when it appears, changes or goes.
-  void needRows(int first, int end);
-  // The picture of `screen` at `atNs` (ns since the host started) with the letterbox `border`,
-  // brought up to date in next() unless neither the screen nor the blink phase changed since
-  // the last call. The change is counted from the picture last drawn().
-  Change update(const machine::Screen& screen, std::int64_t atNs, Rgb border);
+  // The picture of `screen` at `atNs` (ns since the host started) with `messages` over it and
+  // the letterbox `border`, brought up to date in next() unless neither the screen, the blink
+  // phase nor the messages changed since the last call. The change is counted from the picture
+  // last drawn().
+  Change update(const machine::Screen& screen, std::int64_t atNs, Rgb border,
+                const MessageLines& messages = {});
   // The picture to draw.
   const Picture& next() const { return *picture_; }
   // The picture the output shows, for a host's tests to read between presents. There is one
@@ -65,9 +64,11 @@ class PresentedPicture {
  private:
   using Rows = std::bitset<Picture::kHeight>;
 
-  // The rows of next() that may differ from the screen now.
-  Rows staleRows(const machine::Screen& screen, BlinkPhase phase, CursorPlace cursor) const;
-  void remember(const machine::Screen& screen, BlinkPhase phase, CursorPlace cursor);
+  // The rows of next() that may differ from the screen and the messages now.
+  Rows staleRows(const machine::Screen& screen, BlinkPhase phase, CursorPlace cursor,
+                 const MessageLines& messages) const;
+  void remember(const machine::Screen& screen, BlinkPhase phase, CursorPlace cursor,
+                const MessageLines& messages);
 
   // The picture as the output will show it once drawn: rendered whole before it is first read,
   // then row by row. The game shows 320-pixel pictures only: left unfilled, half of it is never
@@ -76,15 +77,15 @@ class PresentedPicture {
   std::unique_ptr<Picture> picture_{new Picture};
   // One row rendered anew, compared with the picture's before it replaces it.
   std::array<std::uint8_t, Picture::kMaxWidth * 3> row_;
-  // Rows of next() that differ from what the output shows, and rows a host asked for.
+  // Rows of next() that differ from what the output shows.
   Rows changed_;
-  Rows asked_;
   bool whole_ = true;
   // What next() was last brought up to.
   const machine::Screen* screen_ = nullptr;
   std::uint64_t revision_ = 0;
   BlinkPhase phase_{};
   CursorPlace cursor_{};
+  MessageLines messages_{};
   Rgb shownBorder_{};
   Rgb nextBorder_{};
 };

@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "host/output/message_overlay.h"
 #include "machine/screen/screen.h"
 
 namespace host {
@@ -93,8 +95,8 @@ std::set<int> reportedRows(const PresentedPicture& picture) {
 }
 
 // Steps of a session, each checked against whole pictures rendered beside it: next() is the
-// whole picture of the screen at that moment, and a change of Rows reports exactly the rows
-// that differ from the picture drawn before (and those a host asked for).
+// whole picture of the screen at that moment with the step's messages over it, and a change of
+// Rows reports exactly the rows that differ from the picture drawn before.
 class PresentedRowsTest : public PresentedPictureTest {
  protected:
   struct Step {
@@ -102,8 +104,7 @@ class PresentedRowsTest : public PresentedPictureTest {
     std::function<void(machine::Screen&, PresentedPicture&)> action;
     std::int64_t frame;
     Change expected;
-    // Rows the host asked for, reported though they show the same.
-    std::set<int> asked = {};
+    MessageLines messages = {};
   };
 
   void run(const std::vector<Step>& steps) {
@@ -111,16 +112,15 @@ class PresentedRowsTest : public PresentedPictureTest {
       SCOPED_TRACE(step.name);
       step.action(screen, picture);
       const std::int64_t atNs = midFrameNs(step.frame);
-      const Change change = picture.update(screen, atNs, kBlack);
+      const Change change = picture.update(screen, atNs, kBlack, step.messages);
       ASSERT_EQ(change, step.expected);
       renderPicture(screen, blinkPhaseAt(atNs), *whole);
+      drawMessages(step.messages, *whole);
       ASSERT_EQ(picture.next().width, whole->width);
       ASSERT_EQ(differingRows(picture.next(), *whole), std::set<int>{})
           << "next() is not the screen's picture";
       if (change == Change::Rows) {
-        std::set<int> expected = differingRows(*drawn, *whole);
-        expected.insert(step.asked.begin(), step.asked.end());
-        EXPECT_EQ(reportedRows(picture), expected);
+        EXPECT_EQ(reportedRows(picture), differingRows(*drawn, *whole));
       }
       if (change != Change::None) {
         picture.drawn();
@@ -134,6 +134,12 @@ class PresentedRowsTest : public PresentedPictureTest {
 };
 
 void nothing(machine::Screen&, PresentedPicture&) {}
+
+MessageLines message(std::string_view text) {
+  MessageLines lines;
+  lines.add(MessageLine::of(text));
+  return lines;
+}
 
 // A 21 x 21 image of index 3.
 std::vector<std::uint8_t> solidImage() {
@@ -178,17 +184,20 @@ TEST_F(PresentedRowsTest, graphicsRowsAreConvertedAsTheMachineChangesThem) {
          s.printText("SCORE 100", machine::LineEnd::Keep);
        },
        8, Change::Rows},
-      {"a band the host asked for",
-       [](auto&, auto& p) { p.needRows(50, 60); },
-       9,
-       Change::Rows,
-       {50, 51, 52, 53, 54, 55, 56, 57, 58, 59}},
+      {"a message shown", nothing, 9, Change::Rows, message("PAUSED")},
+      {"drawn under the message and beside it",
+       [](auto& s, auto&) {
+         s.plot(310, 3, 2);
+         s.plot(5, 4, 2);
+       },
+       10, Change::Rows, message("PAUSED")},
+      {"the message gone", nothing, 11, Change::Rows},
       {"the text mode of the same width",
        [](auto& s, auto&) {
          s.setScreenMode(0, 0);
          s.setTextWidth(40);
        },
-       10, Change::Rows},
+       12, Change::Rows},
   });
 }
 
