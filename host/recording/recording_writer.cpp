@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/recording/file_paths.h"
+
 namespace host {
 
 RecordingWriter::~RecordingWriter() {
@@ -10,7 +12,7 @@ RecordingWriter::~RecordingWriter() {
   closeAll();
 }
 
-bool RecordingWriter::open(const std::string& path, std::string_view programVersion,
+bool RecordingWriter::open(const std::filesystem::path& path, std::string_view programVersion,
                            std::string& problem) {
   if (files_ == kMostFiles) {
     problem = "too many recordings at once";
@@ -18,7 +20,7 @@ bool RecordingWriter::open(const std::string& path, std::string_view programVers
   }
   // Binary: the same bytes on every system, so that a recording made on Windows (where text
   // mode would end its lines with CR LF) plays anywhere.
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = openFile(path, "wb");
   if (file == nullptr) {
     problem = std::strerror(errno);
     return false;
@@ -30,7 +32,7 @@ bool RecordingWriter::open(const std::string& path, std::string_view programVers
     std::fclose(file);
     return false;
   }
-  outputs_[static_cast<std::size_t>(files_)] = Output{file, path};
+  outputs_[static_cast<std::size_t>(files_)] = Output{file, utf8Name(path)};
   ++files_;
   return true;
 }
@@ -60,7 +62,7 @@ bool RecordingWriter::flush() {
     Output& output = outputs_[static_cast<std::size_t>(i)];
     if (std::fwrite(pending_.data(), 1, pendingLength_, output.file) != pendingLength_ ||
         std::fflush(output.file) != 0) {
-      failedPath_ = output.path;
+      failedPath_ = output.name;
       closeAll();
       break;
     }

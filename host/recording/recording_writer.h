@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,8 @@ class RecordingWriter {
 
   // Main, before the program starts: creates (or empties) `path` and writes the header lines
   // to it. False with the reason in `problem` when it cannot be written.
-  bool open(const std::string& path, std::string_view programVersion, std::string& problem);
+  bool open(const std::filesystem::path& path, std::string_view programVersion,
+            std::string& problem);
   bool anyOpen() const { return files_ > 0; }
 
   // The recorder, game thread. Lines wait in the buffer until flush (or until it fills).
@@ -32,7 +34,7 @@ class RecordingWriter {
   void clock(const RecordedClock& clock);
   void end(const SessionPoint& end);
   // Writes the waiting lines through to the files. False once any write failed: the files
-  // are then closed and nothing more is written; `failedPath` says which.
+  // are then closed and nothing more is written; `failedPath` says which (in UTF-8).
   bool flush();
   const std::string& failedPath() const { return failedPath_; }
 
@@ -42,7 +44,7 @@ class RecordingWriter {
 
   struct Output {
     std::FILE* file = nullptr;
-    std::string path;
+    std::string name;  // the path in UTF-8, for the message when a write fails
   };
   std::array<Output, kMostFiles> outputs_{};
   int files_ = 0;

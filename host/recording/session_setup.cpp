@@ -3,15 +3,20 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/recording/file_paths.h"
 #include "host/recording/program_version.h"
 #include "host/recording/recording_format.h"
 
 namespace host {
 
-std::string lastSessionPath(const char* xdgStateHome, const char* home) {
+std::filesystem::path lastSessionPath(const char* xdgStateHome, const char* home) {
   const auto absolute = [](const char* path) { return path != nullptr && path[0] == '/'; };
-  if (absolute(xdgStateHome)) return std::string(xdgStateHome) + "/korvalen/last-session.txt";
-  if (absolute(home)) return std::string(home) + "/.local/state/korvalen/last-session.txt";
+  if (absolute(xdgStateHome)) {
+    return std::filesystem::path(xdgStateHome) / "korvalen" / "last-session.txt";
+  }
+  if (absolute(home)) {
+    return std::filesystem::path(home) / ".local" / "state" / "korvalen" / "last-session.txt";
+  }
   return {};
 }
 
@@ -26,7 +31,7 @@ bool SessionSetup::prepare(const SessionRequest& request, const Warn& warn, std:
       problem = *message;
       return false;
     }
-    playPath_ = request.playPath;
+    playName_ = utf8Name(request.playPath);
     recording_ = std::get<Recording>(std::move(loaded));
     // A session played back is the recorded one again: the last session is left as it was
     // (it may well be the file being played).
@@ -35,17 +40,17 @@ bool SessionSetup::prepare(const SessionRequest& request, const Warn& warn, std:
   writer_ = std::make_unique<RecordingWriter>();
   if (!request.recordPath.empty() &&
       !writer_->open(request.recordPath, programVersion(), problem)) {
-    problem = "cannot record to \"" + request.recordPath + "\": " + problem;
+    problem = "cannot record to \"" + utf8Name(request.recordPath) + "\": " + problem;
     return false;
   }
   if (!request.lastSessionPath.empty()) {
     std::error_code error;
-    std::filesystem::create_directories(
-        std::filesystem::path(request.lastSessionPath).parent_path(), error);
+    std::filesystem::create_directories(request.lastSessionPath.parent_path(), error);
     std::string reason = error ? error.message() : std::string();
     if (!error) writer_->open(request.lastSessionPath, programVersion(), reason);
     if (!reason.empty()) {
-      warn("the last session is not kept: \"" + request.lastSessionPath + "\": " + reason);
+      warn("the last session is not kept: \"" + utf8Name(request.lastSessionPath) +
+           "\": " + reason);
     }
   }
   return true;
@@ -68,7 +73,7 @@ void SessionSetup::finish() {
 }
 
 std::string SessionSetup::mismatchMessage(const PlaybackMismatch& mismatch) const {
-  return playPath_ + ": line " + std::to_string(mismatch.line) + ": " + mismatch.what +
+  return playName_ + ": line " + std::to_string(mismatch.line) + ": " + mismatch.what +
          " (the recording does not fit this program)";
 }
 

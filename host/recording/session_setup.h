@@ -3,6 +3,7 @@
 // the recording of the session into the file asked for and into the last session kept for the
 // player. Everything that can fail is done in prepare, before the window opens.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,15 +18,15 @@
 namespace host {
 
 struct SessionRequest {
-  std::string recordPath;       // --record FILE, empty when not asked
-  std::string playPath;         // --play FILE, empty when not asked
-  std::string lastSessionPath;  // empty when the settings say not to keep it
+  std::filesystem::path recordPath;       // --record FILE, empty when not asked
+  std::filesystem::path playPath;         // --play FILE, empty when not asked
+  std::filesystem::path lastSessionPath;  // empty when the settings say not to keep it
 };
 
 // Where the last session is kept: $XDG_STATE_HOME/korvalen/last-session.txt, else
 // $HOME/.local/state/korvalen/last-session.txt; empty when neither is set (or not absolute,
 // which the base directory rules ignore).
-std::string lastSessionPath(const char* xdgStateHome, const char* home);
+std::filesystem::path lastSessionPath(const char* xdgStateHome, const char* home);
 
 class SessionSetup {
  public:
@@ -47,7 +48,7 @@ class SessionSetup {
   std::string mismatchMessage(const PlaybackMismatch& mismatch) const;
 
  private:
-  std::string playPath_;
+  std::string playName_;  // the recording played, in UTF-8 for the messages
   std::optional<Recording> recording_;
   std::unique_ptr<RecordingWriter> writer_;
   std::unique_ptr<PlaybackHost> playback_;

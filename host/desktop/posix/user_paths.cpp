@@ -16,9 +16,9 @@ std::optional<std::filesystem::path> userSettingsFile() {
 }
 
 std::optional<std::filesystem::path> userLastSessionFile() {
-  const std::string path = lastSessionPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  std::filesystem::path path = lastSessionPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   if (path.empty()) return std::nullopt;
-  return std::filesystem::path(path);
+  return path;
 }
 
 }  // namespace host
