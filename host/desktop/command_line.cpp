@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/desktop/user_paths.h"
+#include "host/recording/file_paths.h"
 
 #ifndef KORVALEN_VERSION
 #error "KORVALEN_VERSION is set by the build from the project's version"
@@ -96,16 +97,17 @@ constexpr OptionEntry kOptions[] = {
      }},
     {"record", 0, "FILE",
      "record the session into FILE (a text file to play again or to share); the last session "
-     "is also kept in $XDG_STATE_HOME/korvalen/last-session.txt unless the settings say no",
+     "is also kept, where named below, unless the settings say no",
      [](CommandLine& line, std::string_view value) {
-       line.recordFile = value;
+       line.recordFile = pathFromUtf8(value);
        return value.empty() ? std::string("option '--record' needs a file name") : std::string();
      }},
     {"play", 0, "FILE",
      "play the session recorded in FILE at its own pace, and end where it ends; the window's "
-     "keys work, the game's do not",
+     "keys work, the game's do not (a recording given alone, or dropped on the program, plays "
+     "as with --play)",
      [](CommandLine& line, std::string_view value) {
-       line.playFile = value;
+       line.playFile = pathFromUtf8(value);
        return value.empty() ? std::string("option '--play' needs a file name") : std::string();
      }},
     {"no-pause-on-focus-loss", 0, nullptr,
@@ -147,7 +149,15 @@ std::string unknownOption(std::string_view word) {
 
 }  // namespace
 
-CommandLine parseCommandLine(int argc, const char* const* argv) {
+CommandLine parseCommandLine(int argc, const char* const* argv, IsFile isFile) {
+  if (argc == 2 && argv[1][0] != '-' && isFile != nullptr) {
+    std::filesystem::path file = pathFromUtf8(argv[1]);
+    if (isFile(file)) {
+      CommandLine line;
+      line.playFile = std::move(file);
+      return line;
+    }
+  }
   std::vector<option> longOptions;
   std::string letters = ":";  // ':' first: a missing value is told apart from an unknown option
   for (std::size_t i = 0; i < std::size(kOptions); ++i) {
@@ -246,6 +256,9 @@ std::string usageText() {
       "are in " +
       std::string(kUserSettingsFilePlace) +
       ";\nthe game writes them whenever you change one while playing.\n"
+      "The last session is kept in " +
+      std::string(kUserLastSessionFilePlace) +
+      ".\n"
       "\n"
       "Keys of the window (they never reach the game):\n"
       "  Alt+Enter, F11              full screen on and off\n"

@@ -9,16 +9,18 @@
 namespace host {
 
 // The settings file: $XDG_CONFIG_HOME/korvalen/settings.toml (~/.config/... when that is not
-// set) on POSIX systems, %APPDATA%\korvalen\settings.toml on Windows; none when the system
-// names no such folder.
+// set) on POSIX systems, %APPDATA%\korvalen\settings.toml on Windows (settings.toml beside
+// korvalen.exe when a file portable.txt is there); none when the system names no such folder.
 std::optional<std::filesystem::path> userSettingsFile();
 // The same place in words, for the help.
 extern const char* const kUserSettingsFilePlace;
 
 // The recording of the last session: $XDG_STATE_HOME/korvalen/last-session.txt
 // (~/.local/state/... when that is not set) on POSIX systems,
-// %LOCALAPPDATA%\korvalen\last-session.txt on Windows; none when the system names no such
-// folder.
+// %LOCALAPPDATA%\korvalen\last-session.txt on Windows (last-session.txt beside korvalen.exe
+// when a file portable.txt is there); none when the system names no such folder.
 std::optional<std::filesystem::path> userLastSessionFile();
+// The same place in words, for the help.
+extern const char* const kUserLastSessionFilePlace;
 
 }  // namespace host

@@ -10,6 +10,7 @@ namespace host {
 const char* const kUserSettingsFilePlace =
     "$XDG_CONFIG_HOME/korvalen/settings.toml\n(~/.config/korvalen/settings.toml when "
     "XDG_CONFIG_HOME is not set)";
+const char* const kUserLastSessionFilePlace = "$XDG_STATE_HOME/korvalen/last-session.txt";
 
 std::optional<std::filesystem::path> userSettingsFile() {
   return settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));

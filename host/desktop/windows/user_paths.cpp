@@ -1,5 +1,6 @@
 // Windows: the user's application data folders: the roaming one for the settings, the local
-// one for the recording of the last session.
+// one for the recording of the last session. Portable: with a file portable.txt beside
+// korvalen.exe (a copy on a USB stick or in an archive), both are kept beside it instead.
 
 #include "host/desktop/user_paths.h"
 
@@ -7,12 +8,40 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace host {
 
-const char* const kUserSettingsFilePlace = "%APPDATA%\\korvalen\\settings.toml";
+const char* const kUserSettingsFilePlace =
+    "%APPDATA%\\korvalen\\settings.toml\n(beside korvalen.exe when a file portable.txt is there)";
+const char* const kUserLastSessionFilePlace =
+    "%LOCALAPPDATA%\\korvalen\\last-session.txt\n(beside korvalen.exe when a file portable.txt is "
+    "there)";
 
 namespace {
+
+// The folder of this program's own file; none when Windows cannot say.
+std::optional<std::filesystem::path> programFolder() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return std::nullopt;
+    if (length < name.size()) {
+      name.resize(length);
+      return std::filesystem::path(name).parent_path();
+    }
+    name.resize(name.size() * 2);  // a long path: a larger buffer
+  }
+}
+
+// The folder beside the program when it runs portable; none when it does not.
+std::optional<std::filesystem::path> portableFolder() {
+  std::optional<std::filesystem::path> folder = programFolder();
+  std::error_code error;
+  if (folder && std::filesystem::is_regular_file(*folder / L"portable.txt", error)) return folder;
+  return std::nullopt;
+}
 
 // An application data folder as its variable names it (which a test or the player may point
 // elsewhere), else as the shell knows it.
@@ -29,8 +58,9 @@ std::optional<std::filesystem::path> appDataFolder(const wchar_t* variable,
   return folder;
 }
 
-std::optional<std::filesystem::path> inAppData(const wchar_t* variable, const KNOWNFOLDERID& known,
-                                               const wchar_t* name) {
+std::optional<std::filesystem::path> userFile(const wchar_t* variable, const KNOWNFOLDERID& known,
+                                              const wchar_t* name) {
+  if (std::optional<std::filesystem::path> portable = portableFolder()) return *portable / name;
   std::optional<std::filesystem::path> folder = appDataFolder(variable, known);
   if (!folder) return std::nullopt;
   return *folder / L"korvalen" / name;
@@ -39,13 +69,13 @@ std::optional<std::filesystem::path> inAppData(const wchar_t* variable, const KN
 }  // namespace
 
 std::optional<std::filesystem::path> userSettingsFile() {
-  return inAppData(L"APPDATA", FOLDERID_RoamingAppData, L"settings.toml");
+  return userFile(L"APPDATA", FOLDERID_RoamingAppData, L"settings.toml");
 }
 
 // Machine-local: a recording of one session is of no use on another machine of a roaming
 // profile.
 std::optional<std::filesystem::path> userLastSessionFile() {
-  return inAppData(L"LOCALAPPDATA", FOLDERID_LocalAppData, L"last-session.txt");
+  return userFile(L"LOCALAPPDATA", FOLDERID_LocalAppData, L"last-session.txt");
 }
 
 }  // namespace host
