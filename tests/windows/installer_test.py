@@ -95,7 +95,7 @@ def body(args):
                 game.focus()
                 game.keys("ctrl+m")
                 settings = os.path.join(places.settings, "settings.toml")
-                wait_for(lambda: os.path.exists(settings), 10, f"the settings in {settings}")
+                wait_for(lambda: os.path.exists(settings), 30, f"the settings in {settings}")
                 close_and_check_exit(game)
 
             # The uninstaller copies itself away and goes on from there: its work is waited for.

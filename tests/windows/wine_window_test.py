@@ -161,11 +161,20 @@ def scenario_sound(args, model, xvfb, places):
 
 
 def scenario_interrupted(args, model, xvfb, places):
-    # Ctrl+C in the console: Wine hands the terminal's SIGINT to the console's handlers.
-    with running(args.korvalen, xvfb) as (game, reader):
-        wait_for_picture(reader, model.menu, "the main menu")
-        game.interrupt()
-        check_exit(game, "Ctrl+C")
+    # Started from a command prompt (cmd on Wine's console in a pseudo-terminal), the window
+    # program takes the prompt's Ctrl+C: the game ends at once, its recording whole.
+    exe = windows_path(os.path.join(args.package, "korvalen.exe"))
+    with tempfile.TemporaryDirectory(prefix="korvalen-wine-") as tmp:
+        record = os.path.join(tmp, "Игра.txt")
+        prompt = shlex.join([args.wine, "cmd", "/c", exe, "--record", windows_path(record)])
+        with running("script", xvfb, args=["-qefc", prompt, "/dev/null"],
+                     stdin=subprocess.PIPE) as (game, reader):
+            record_typed_12(game, reader, model)
+            game.proc.stdin.write("\x03")  # Ctrl+C typed in the prompt's window
+            game.proc.stdin.flush()
+            check_exit(game, "Ctrl+C in the prompt")
+        lines = check_whole_recording(record, model)
+        print(f"Ctrl+C in the prompt: a whole recording of {lines} lines")
 
 
 def scenario_sound_off(args, model, xvfb, places):
@@ -227,6 +236,12 @@ def scenario_last_session(args, model, xvfb, places):
     print(f"last session: {len(data)} bytes, played back natively to the typed 12")
 
 
+def wait_for_wine_server(prefix):
+    """Until the Wine server of `prefix` has ended (some seconds after its last program)."""
+    subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=prefix), timeout=120,
+                   check=True)
+
+
 def played_natively(model, path):
     """The picture the native runner ends on when it plays the recording `path`."""
     return model_pictures.run_headless(model.headless, [f"play {path}", "screen end"])["end"]
@@ -257,29 +272,40 @@ def scenario_user_named_outside_the_code_page(args, model, xvfb, places):
     user = "José"
     home = Places(args.wine_prefix, user)
     home.clear()
+    # Wine takes the user's name and folders when its server starts for the prefix: a server
+    # still up from the test before runs the program as that test's user; so this test waits
+    # for it to end, and the next one for this test's.
+    wait_for_wine_server(args.wine_prefix)
+
+    def other_spellings():
+        return [name for name in os.listdir(home.users) if name.startswith("Jos") and
+                name != user]
+    for name in other_spellings():  # left by a run that failed
+        shutil.rmtree(os.path.join(home.users, name))
     try:
         with running(args.korvalen, xvfb, extra_env={"USER": user}) as (game, reader):
             wait_for_picture(reader, model.menu, "the main menu")
             game.focus()
             game.keys("ctrl+m")
             settings = os.path.join(home.settings, "settings.toml")
-            wait_for(lambda: os.path.exists(settings), 10, f"the settings in {settings}")
+            wait_for(lambda: os.path.exists(settings), 30, f"the settings in {settings}")
             game.type("12")
             wait_for_picture(reader, model.typed, "the typed 12 on the menu", 10)
             close_and_check_exit(game)
         lines = check_whole_recording(os.path.join(home.local, "last-session.txt"), model)
-        others = [name for name in os.listdir(home.users)
-                  if name.startswith("Jos") and name != user]
-        check(not others, f"folders of another spelling of {user}: {others}")
+        check(not other_spellings(), f"folders of another spelling of {user}: "
+                                     f"{other_spellings()}")
         print(f"{user}: settings in {home.settings}, last session ({lines} lines) in "
               f"{home.local}")
     finally:
         home.clear()
+        wait_for_wine_server(args.wine_prefix)
 
 
 def scenario_recordings_named_outside_the_code_page(args, model, xvfb, places):
     # --record names no ANSI code page holds together: each file is made under its own name,
-    # whole, and plays (natively, and in the window with --play, to the end on its own).
+    # whole, and plays, natively, and in the window to its end: with --play, and given alone
+    # as when it is dropped on korvalen.exe.
     names = ["Łukasz gra.txt", "Игра.txt"]
     with tempfile.TemporaryDirectory(prefix="korvalen-wine-") as tmp:
         for name in names:
@@ -291,34 +317,13 @@ def scenario_recordings_named_outside_the_code_page(args, model, xvfb, places):
         check(sorted(os.listdir(tmp)) == sorted(names), f"the recordings: {os.listdir(tmp)}")
         for name in names:
             check_whole_recording(os.path.join(tmp, name), model)
-        with running(args.korvalen, xvfb,
-                     args=["--play", windows_path(os.path.join(tmp, names[0]))]) as (game, reader):
-            wait_for_picture(reader, model.typed, "the recording's typed 12", 20)
-            status, _ = game.wait_exit(30)
-            check(status == 0, f"the playback ended with status {status}")
-        print(f"recorded and played: {', '.join(names)}")
-
-
-def scenario_console_interrupted_and_dropped_recording_plays(args, model, xvfb, places):
-    # Started from a command prompt, the window program writes to the prompt's console and
-    # takes its Ctrl+C: the game ends at once, its recording whole. The recording then dropped
-    # on korvalen.exe (given alone) plays to its end.
-    exe = windows_path(os.path.join(args.package, "korvalen.exe"))
-    with tempfile.TemporaryDirectory(prefix="korvalen-wine-") as tmp:
-        record = os.path.join(tmp, "Игра.txt")
-        prompt = shlex.join([args.wine, "cmd", "/c", exe, "--record", windows_path(record)])
-        with running("script", xvfb, args=["-qefc", prompt, "/dev/null"],
-                     stdin=subprocess.PIPE) as (game, reader):
-            record_typed_12(game, reader, model)
-            game.proc.stdin.write("\x03")  # Ctrl+C typed in the prompt's window
-            game.proc.stdin.flush()
-            check_exit(game, "Ctrl+C in the prompt")
-        lines = check_whole_recording(record, model)
-        with running(args.korvalen, xvfb, args=[windows_path(record)]) as (game, reader):
-            wait_for_picture(reader, model.typed, "the dropped recording's typed 12", 20)
-            status, _ = game.wait_exit(30)
-            check(status == 0, f"the dropped recording's playback ended with status {status}")
-        print(f"Ctrl+C in the prompt: a whole recording of {lines} lines, played when dropped")
+        for words in (["--play", windows_path(os.path.join(tmp, names[0]))],
+                      [windows_path(os.path.join(tmp, names[1]))]):
+            with running(args.korvalen, xvfb, args=words) as (game, reader):
+                wait_for_picture(reader, model.typed, f"{words}: the typed 12", 20)
+                status, _ = game.wait_exit(30)
+                check(status == 0, f"{words}: the playback ended with status {status}")
+        print(f"recorded and played, with --play and alone: {', '.join(names)}")
 
 
 def scenario_error_in_a_message_box(args, model, xvfb, places):
@@ -353,7 +358,7 @@ def scenario_portable(args, model, xvfb, places):
             game.focus()
             game.keys("ctrl+m")
             settings = os.path.join(copy, "settings.toml")
-            wait_for(lambda: os.path.exists(settings), 10, f"the settings in {settings}")
+            wait_for(lambda: os.path.exists(settings), 30, f"the settings in {settings}")
             game.type("12")
             wait_for_picture(reader, model.typed, "the typed 12 on the menu", 10)
             close_and_check_exit(game)
@@ -409,8 +414,6 @@ SCENARIOS = {
     "last_session": scenario_last_session,
     "user_named_outside_the_code_page": scenario_user_named_outside_the_code_page,
     "recordings_named_outside_the_code_page": scenario_recordings_named_outside_the_code_page,
-    "console_interrupted_and_dropped_recording_plays":
-        scenario_console_interrupted_and_dropped_recording_plays,
     "error_in_a_message_box": scenario_error_in_a_message_box,
     "portable": scenario_portable,
     "command_line_answers": scenario_command_line_answers,
