@@ -1,9 +1,11 @@
 // korvalen: the game in its window.
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -13,9 +15,11 @@
 #include "host/desktop/command_line.h"
 #include "host/desktop/program_arguments.h"
 #include "host/desktop/program_output.h"
+#include "host/desktop/session_files.h"
 #include "host/desktop/settings_file.h"
 #include "host/desktop/user_paths.h"
 #include "host/recording/session_setup.h"
+#include "host/sdl/local_time.h"
 #include "host/sdl/sdl_host.h"
 #include "host/shell/run_settings.h"
 #include "machine/services/services.h"
@@ -36,6 +40,18 @@ bool isFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+// An answer on standard output (--help, --version): status 0, or 1 with the reason when it could
+// not be written whole (a full disk, a closed pipe), as GNU programs do.
+int answer(const host::ProgramOutput& output, const std::string& text) {
+  errno = 0;
+  if (!output.out(text)) {
+    const int error = errno != 0 ? errno : EIO;
+    output.err(said(std::string("write error: ") + std::strerror(error)));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,11 +67,9 @@ int main(int argc, char** argv) {
       host::parseCommandLine(static_cast<int>(wordPointers.size()), wordPointers.data(), isFile);
   switch (line.action) {
     case host::CommandLineAction::ShowHelp:
-      output.out(host::usageText());
-      return 0;
+      return answer(output, host::usageText());
     case host::CommandLineAction::ShowVersion:
-      output.out(host::versionText());
-      return 0;
+      return answer(output, host::versionText());
     case host::CommandLineAction::Refuse:
       output.fail(said(line.problem) + "Try 'korvalen --help'.\n");
       return 2;
@@ -69,15 +83,17 @@ int main(int argc, char** argv) {
   host::RunSettings settings(file.load(), line.overrides,
                              [&file](const host::Settings& kept) { file.save(kept); });
 
-  // The recording to play is read, and the files to record into are opened, before the window
+  // The recording to play is read, and the files to record into are made, before the window
   // opens: a bad or unwritable file is told and nothing opens.
   host::SessionSetup session;
+  host::SessionFiles files;
+  files.recordPath = line.recordFile;
+  files.replaceRecording = line.force;
+  files.playPath = line.playFile;
+  if (settings.current().recordLastSession) files.stateFolder = host::userStateFolder();
+  files.start = host::localTime(std::time(nullptr));
   std::string problem;
-  const std::optional<std::filesystem::path> lastSession = host::userLastSessionFile();
-  const host::SessionRequest request{
-      line.recordFile, line.playFile,
-      settings.current().recordLastSession && lastSession ? *lastSession : std::filesystem::path()};
-  if (!session.prepare(request, warn, problem)) {
+  if (!host::prepareSession(files, session, warn, problem)) {
     output.fail(said(problem));
     return 2;
   }

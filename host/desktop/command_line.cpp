@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <optional>
@@ -96,11 +97,16 @@ constexpr OptionEntry kOptions[] = {
        return std::string();
      }},
     {"record", 0, "FILE",
-     "record the session into FILE (a text file to play again or to share); the last session "
-     "is also kept, where named below, unless the settings say no",
+     "record the session into FILE, a text file to play again or to share; a file that is "
+     "there already is left as it is, unless --force is given",
      [](CommandLine& line, std::string_view value) {
        line.recordFile = pathFromUtf8(value);
        return value.empty() ? std::string("option '--record' needs a file name") : std::string();
+     }},
+    {"force", 0, nullptr, "with --record, write over FILE when it is there",
+     [](CommandLine& line, std::string_view) {
+       line.force = true;
+       return std::string();
      }},
     {"play", 0, "FILE",
      "play the session recorded in FILE at its own pace, and end where it ends; the window's "
@@ -117,6 +123,41 @@ constexpr OptionEntry kOptions[] = {
        return std::string();
      }},
 };
+
+// The widest line of the help: it fits a terminal of 80 columns.
+constexpr std::size_t kUsageWidth = 79;
+
+// Appends `first` (which may end in a newline), then `words` wrapped at word ends into lines
+// from column `column` up to kUsageWidth, the first one after `first`.
+void appendWrapped(std::string& text, std::string_view first, std::string_view words,
+                   std::size_t column) {
+  text += first;
+  const std::size_t lineStart = first.rfind('\n');
+  std::size_t at =
+      lineStart == std::string_view::npos ? first.size() : first.size() - lineStart - 1;
+  bool lineEmpty = true;
+  while (!words.empty()) {
+    const std::size_t length = std::min(words.find(' '), words.size());
+    const std::string_view word = words.substr(0, length);
+    words.remove_prefix(std::min(words.size(), length + 1));
+    if (!lineEmpty && at + 1 + word.size() > kUsageWidth) {
+      text += '\n';
+      at = 0;
+      lineEmpty = true;
+    }
+    if (lineEmpty) {
+      if (at < column) text.append(column - at, ' ');
+      at = std::max(at, column);
+    } else {
+      text += ' ';
+      ++at;
+    }
+    text += word;
+    at += word.size();
+    lineEmpty = false;
+  }
+  text += '\n';
+}
 
 // getopt_long's code for the option at `index`: above every letter.
 constexpr int kFirstCode = 256;
@@ -220,45 +261,30 @@ std::string usageText() {
       "\n"
       "Options:\n";
   constexpr std::size_t kHelpColumn = 30;
-  constexpr std::size_t kWidth = 96;
   for (const OptionEntry& entry : kOptions) {
     std::string left = entry.letter != 0 ? std::string("  -") + entry.letter + ", " : "      ";
     left += spelled(entry);
     if (entry.valueName != nullptr) left += std::string("=") + entry.valueName;
-    text += left;
-    // The help, wrapped at word ends into its column, starting on the next line when the
-    // option is too long for the column.
-    std::size_t column = left.size();
-    if (column + 2 > kHelpColumn) {
-      text += '\n';
-      column = 0;
-    }
-    std::string_view rest = entry.help;
-    bool first = true;
-    while (!rest.empty()) {
-      text.append(kHelpColumn - column, ' ');
-      std::size_t take = rest.size();
-      if (kHelpColumn + take > kWidth) {
-        take = rest.rfind(' ', kWidth - kHelpColumn);
-        if (take == std::string_view::npos) take = rest.size();
-      }
-      text.append(rest.substr(0, take));
-      text += '\n';
-      rest.remove_prefix(std::min(rest.size(), take + 1));
-      column = 0;
-      first = false;
-    }
-    if (first) text += '\n';
+    // The help in its column, on the next line when the option is too long for the column.
+    if (left.size() + 2 > kHelpColumn) left += '\n';
+    appendWrapped(text, left, entry.help, kHelpColumn);
   }
+  text += '\n';
+  appendWrapped(text, "",
+                std::string("The options hold for this run only. The settings that the game "
+                            "keeps from run to run are in ") +
+                    kUserSettingsFilePlace +
+                    "; the game writes them whenever you change one while playing.",
+                0);
+  text += '\n';
+  appendWrapped(text, "",
+                std::string("Every session is recorded into sessions/ in ") +
+                    kUserStateFolderPlace +
+                    ", one file a session named by its start, the newest 50 kept; "
+                    "last-session.txt there is the newest. record_last_session = false in the "
+                    "settings keeps none.",
+                0);
   text +=
-      "\n"
-      "The options hold for this run only. The settings that the game keeps from run to run\n"
-      "are in " +
-      std::string(kUserSettingsFilePlace) +
-      ";\nthe game writes them whenever you change one while playing.\n"
-      "The last session is kept in " +
-      std::string(kUserLastSessionFilePlace) +
-      ".\n"
       "\n"
       "Keys of the window (they never reach the game):\n"
       "  Alt+Enter, F11              full screen on and off\n"

@@ -17,6 +17,7 @@ struct CommandLine {
   CommandLineAction action = CommandLineAction::Play;
   SettingsOverrides overrides;       // Play: the settings given for this run
   std::filesystem::path recordFile;  // Play: --record FILE, the file to record the session into
+  bool force = false;                // Play: --force, recordFile is written over when it is there
   std::filesystem::path playFile;    // Play: --play FILE (or FILE alone), the recording to play
   std::string problem;               // Refuse: what is wrong, without the program's name
 };

@@ -17,8 +17,9 @@ class ProgramOutput {
   ProgramOutput();
 
   // Writes UTF-8 `text` to standard output (out) or standard error (err), so that a console
-  // shows its characters and a pipe or a file gets its bytes.
-  void out(std::string_view text) const;
+  // shows its characters and a pipe or a file gets its bytes. out: false, with errno set when
+  // the system says why, when the text could not be written whole.
+  bool out(std::string_view text) const;
   void err(std::string_view text) const;
 
   // An error that ends the program before its window opens: written to standard error, or,

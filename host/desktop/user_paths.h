@@ -15,12 +15,12 @@ std::optional<std::filesystem::path> userSettingsFile();
 // The same place in words, for the help.
 extern const char* const kUserSettingsFilePlace;
 
-// The recording of the last session: $XDG_STATE_HOME/korvalen/last-session.txt
-// (~/.local/state/... when that is not set) on POSIX systems,
-// %LOCALAPPDATA%\korvalen\last-session.txt on Windows (last-session.txt beside korvalen.exe
-// when a file portable.txt is there); none when the system names no such folder.
-std::optional<std::filesystem::path> userLastSessionFile();
+// The folder of the sessions kept for the player (kept_sessions.h): $XDG_STATE_HOME/korvalen
+// (~/.local/state/... when that is not set) on POSIX systems, %LOCALAPPDATA%\korvalen on
+// Windows (the folder of korvalen.exe when a file portable.txt is there); none when the system
+// names no such folder.
+std::optional<std::filesystem::path> userStateFolder();
 // The same place in words, for the help.
-extern const char* const kUserLastSessionFilePlace;
+extern const char* const kUserStateFolderPlace;
 
 }  // namespace host

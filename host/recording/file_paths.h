@@ -17,7 +17,7 @@ namespace host {
 std::filesystem::path pathFromUtf8(std::string_view text);
 
 // The UTF-8 text of `path`, for the player's messages. Any thread.
-std::string utf8Name(const std::filesystem::path& path);
+std::string pathText(const std::filesystem::path& path);
 
 // fopen of `path` in `mode` (fopen's modes), by its full name on every system: nullptr with
 // errno set when it cannot be opened. Main thread, before the program starts.

@@ -230,7 +230,7 @@ std::variant<Recording, RecordingError> parseRecording(std::string_view text) {
 }
 
 std::variant<Recording, std::string> loadRecording(const std::filesystem::path& path) {
-  const std::string name = utf8Name(path);
+  const std::string name = pathText(path);
   std::FILE* file = openFile(path, "rb");
   if (file == nullptr) return name + ": " + std::strerror(errno);
   std::string text;

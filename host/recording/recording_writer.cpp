@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "host/recording/file_paths.h"
 
@@ -14,15 +15,21 @@ RecordingWriter::~RecordingWriter() {
 
 bool RecordingWriter::open(const std::filesystem::path& path, std::string_view programVersion,
                            std::string& problem) {
-  if (files_ == kMostFiles) {
-    problem = "too many recordings at once";
-    return false;
-  }
   // Binary: the same bytes on every system, so that a recording made on Windows (where text
   // mode would end its lines with CR LF) plays anywhere.
   std::FILE* file = openFile(path, "wb");
   if (file == nullptr) {
     problem = std::strerror(errno);
+    return false;
+  }
+  return open(file, pathText(path), programVersion, problem);
+}
+
+bool RecordingWriter::open(std::FILE* file, std::string name, std::string_view programVersion,
+                           std::string& problem) {
+  if (files_ == kMostFiles) {
+    problem = "too many recordings at once";
+    std::fclose(file);
     return false;
   }
   const std::size_t length = formatHeader(programVersion, line_);
@@ -32,7 +39,7 @@ bool RecordingWriter::open(const std::filesystem::path& path, std::string_view p
     std::fclose(file);
     return false;
   }
-  outputs_[static_cast<std::size_t>(files_)] = Output{file, utf8Name(path)};
+  outputs_[static_cast<std::size_t>(files_)] = Output{file, std::move(name)};
   ++files_;
   return true;
 }
@@ -62,7 +69,7 @@ bool RecordingWriter::flush() {
     Output& output = outputs_[static_cast<std::size_t>(i)];
     if (std::fwrite(pending_.data(), 1, pendingLength_, output.file) != pendingLength_ ||
         std::fflush(output.file) != 0) {
-      failedPath_ = output.name;
+      failedPath_ = output.path;
       closeAll();
       break;
     }

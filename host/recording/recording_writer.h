@@ -1,7 +1,7 @@
 #pragma once
-// Writes a recording as the session goes, to one or two files (the one asked for and the last
-// session kept for the player), through a buffer made before the program starts: nothing is
-// allocated while a game runs.
+// Writes a recording as the session goes, to up to three files (the one asked for, the session
+// kept for the player, and the last session where it cannot be a second name of that one), through
+// a buffer made before the program starts: nothing is allocated while a game runs.
 
 #include <array>
 #include <cstdio>
@@ -16,7 +16,7 @@ namespace host {
 
 class RecordingWriter {
  public:
-  static constexpr int kMostFiles = 2;
+  static constexpr int kMostFiles = 3;
 
   RecordingWriter() = default;
   ~RecordingWriter();
@@ -26,6 +26,10 @@ class RecordingWriter {
   // Main, before the program starts: creates (or empties) `path` and writes the header lines
   // to it. False with the reason in `problem` when it cannot be written.
   bool open(const std::filesystem::path& path, std::string_view programVersion,
+            std::string& problem);
+  // The same for `file`, opened for writing bytes as they are by the caller and owned from now
+  // on (closed here when false too); `name` is how a failure names it.
+  bool open(std::FILE* file, std::string name, std::string_view programVersion,
             std::string& problem);
   bool anyOpen() const { return files_ > 0; }
 
@@ -44,7 +48,7 @@ class RecordingWriter {
 
   struct Output {
     std::FILE* file = nullptr;
-    std::string name;  // the path in UTF-8, for the message when a write fails
+    std::string path;
   };
   std::array<Output, kMostFiles> outputs_{};
   int files_ = 0;

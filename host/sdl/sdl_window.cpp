@@ -27,19 +27,29 @@ void askToQuit() {
   SDL_PushEvent(&quit);
 }
 
-// Whether `place` still shows on one of the displays as they are now.
-bool showsOnADisplay(const WindowPlace& place) {
-  std::array<Rectangle, 16> displays{};
-  const int count = std::clamp(SDL_GetNumVideoDisplays(), 0, static_cast<int>(displays.size()));
-  int known = 0;
+// The displays as they are now, the first the primary one; at most 16.
+std::span<const DisplayArea> displaysNow(std::array<DisplayArea, 16>& into) {
+  const int count = std::clamp(SDL_GetNumVideoDisplays(), 0, static_cast<int>(into.size()));
+  std::size_t known = 0;
   for (int i = 0; i < count; ++i) {
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(i, &bounds) == 0) {
-      displays[static_cast<std::size_t>(known++)] =
-          Rectangle{bounds.x, bounds.y, bounds.w, bounds.h};
-    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    if (SDL_GetDisplayUsableBounds(i, &usable) != 0) usable = bounds;
+    into[known++] = DisplayArea{Rectangle{bounds.x, bounds.y, bounds.w, bounds.h},
+                                Rectangle{usable.x, usable.y, usable.w, usable.h}};
   }
-  return placeShowsOnADisplay(place, std::span(displays.data(), static_cast<std::size_t>(known)));
+  return std::span(into.data(), known);
+}
+
+// The frame the window system tells around `window` now (all zero before it is told); none
+// where it never tells one.
+std::optional<FrameExtents> frameOf(SDL_Window* window) {
+  FrameExtents frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+    return std::nullopt;
+  }
+  return frame;
 }
 
 }  // namespace
@@ -54,37 +64,16 @@ SdlWindow::SdlWindow(const Settings& settings)
   };
   const std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                               (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  const bool remembered = settings.window && settings.window->width >= 320 &&
-                          settings.window->height >= 240 && showsOnADisplay(*settings.window);
-  if (remembered) {
-    const WindowPlace& p = *settings.window;
-    window_ = SDL_CreateWindow(kTitle, p.x, p.y, p.width, p.height, flags);
-    if (window_ == nullptr) throw cannotOpen();
-    windowedPlace_ = p;
-  } else {
-    SDL_Rect usable{0, 0, 1280, 960};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1280, 960};
-    Size size = defaultWindowSize(Size{usable.w, usable.h}, Size{0, 0});
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                               size.height, flags);
-    if (window_ == nullptr) throw cannotOpen();
-    // With the window up the window manager has told its frame: shrink by a step if the frame
-    // pushes the window off the usable area.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (!settings.fullscreen &&
-        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
-      const Size framed =
-          defaultWindowSize(Size{usable.w, usable.h}, Size{left + right, top + bottom});
-      if (framed != size) {
-        size = framed;
-        SDL_SetWindowSize(window_, size.width, size.height);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-      }
-    }
-    windowedPlace_ = WindowPlace{usable.x + (usable.w - size.width) / 2,
-                                 usable.y + (usable.h - size.height) / 2, size.width, size.height};
-    if (!settings.fullscreen) noteWindowedPlace();
-  }
+  // The frame is not known before the window is up: the window opens as if it had none, and
+  // settles once the window manager has told it (settleFrame).
+  savedPlace_ = settings.window;
+  std::array<DisplayArea, 16> displays;
+  const WindowPlace place = openingPlace(savedPlace_, displaysNow(displays), FrameExtents{});
+  window_ = SDL_CreateWindow(kTitle, place.x, place.y, place.width, place.height, flags);
+  if (window_ == nullptr) throw cannotOpen();
+  windowedPlace_ = place;
+  frameSettled_ = settings.fullscreen;
+  settleFrame();
   fullScreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowMinimumSize(window_, 320, 240);
   watchForDestroyedWindow(window_, &askToQuit);
@@ -216,12 +205,42 @@ WindowPlace SdlWindow::place() const {
   return windowedPlace_;
 }
 
+bool SdlWindow::settleFrame() {
+  if (frameSettled_) return false;
+  const std::optional<FrameExtents> frame = frameOf(window_);
+  if (!frame) {
+    frameSettled_ = true;  // a system that never tells a frame: the window stays as opened
+    return false;
+  }
+  if (*frame == FrameExtents{}) return false;  // not told yet, or no frame: the inside is it
+  frameSettled_ = true;
+  std::array<DisplayArea, 16> displays;
+  const WindowPlace place = openingPlace(savedPlace_, displaysNow(displays), *frame);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width != place.width || height != place.height) {
+    SDL_SetWindowSize(window_, place.width, place.height);
+  }
+  // Opened, a window's frame goes where it was asked for on some systems (X11) and its inside on
+  // others (Windows); moved, SDL places the inside on all of them: this puts the frame in place.
+  SDL_SetWindowPosition(window_, place.x + frame->left, place.y + frame->top);
+  windowedPlace_ = place;
+  return true;
+}
+
 void SdlWindow::noteWindowedPlace() {
   const std::uint32_t flags = SDL_GetWindowFlags(window_);
   if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  // Just settled: the place is the one asked for, which SDL may not report yet.
+  if (settleFrame()) return;
+  // The frame's place is kept, which is where the window is opened again.
+  const FrameExtents frame = frameOf(window_).value_or(FrameExtents{});
   WindowPlace p;
   SDL_GetWindowPosition(window_, &p.x, &p.y);
   SDL_GetWindowSize(window_, &p.width, &p.height);
+  p.x -= frame.left;
+  p.y -= frame.top;
   windowedPlace_ = p;
 }
 

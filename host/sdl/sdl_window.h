@@ -1,7 +1,7 @@
 #pragma once
-// The window the screen is shown in: its opening at the remembered place or at a size that
-// fits the display, the picture drawn straight into the window's surface as the scale mode
-// says (only the rows that changed are sent), the letterbox in the border's colour, full
+// The window the screen is shown in: its opening with its frame at the remembered place, made to
+// fit the display it opens on, the picture drawn straight into the window's surface as the scale
+// mode says (only the rows that changed are sent), the letterbox in the border's colour, full
 // screen, the paused look, the icon and the place to remember. Game thread only; SDL's video
 // subsystem must be up for the window's lifetime.
 
@@ -27,9 +27,9 @@ namespace host {
 
 class SdlWindow {
  public:
-  // Opens the window at the settings' remembered place when it still shows on a display, else
-  // centred on the display and sized to fit its usable area with the window manager's frame;
-  // full screen when the settings say so. Nothing is drawn until the first present, so that
+  // Opens the window where openingPlace says for the settings' remembered place and the
+  // displays as they are (the remembered place is the frame's); full screen when the settings
+  // say so. Nothing is drawn until the first present, so that
   // the first picture is the program's. Throws SdlStartError when there is no window.
   explicit SdlWindow(const Settings& settings);
   ~SdlWindow();
@@ -52,14 +52,19 @@ class SdlWindow {
   void setPaused(bool paused);
   // The window's icon: `size` x `size` pixels, rows of r g b a bytes. At start, by the program.
   void setIcon(std::span<const std::uint8_t> rgba, int size);
-  // The place the window has when not in full screen, in the desktop's units: what is to be
-  // remembered.
+  // The place the window has when not in full screen, in the desktop's units, its frame's
+  // top-left corner and its inside's size: what is to be remembered.
   WindowPlace place() const;
-  // Called by the host when the window moved or was resized by the player (not in full screen).
+  // Called by the host when the window moved or was resized (not in full screen). The first call
+  // after the window manager has told its frame settles the window where it was to open.
   void noteWindowedPlace();
   std::uint32_t id() const { return SDL_GetWindowID(window_); }
 
  private:
+  // Once the frame is known, puts the window where openingPlace says with that frame: the frame
+  // at the remembered place, and a window too large with its frame made smaller. True when it
+  // did so now.
+  bool settleFrame();
   void draw(const Picture& picture, Rgb border, bool whole);
   void fillLetterbox(SDL_Surface* surface, Rgb colour);
 
@@ -78,6 +83,8 @@ class SdlWindow {
   bool fullScreen_ = false;
   bool paused_ = false;
   WindowPlace windowedPlace_{};
+  std::optional<WindowPlace> savedPlace_;
+  bool frameSettled_ = false;
 
   PresentedPicture picture_;
 };

@@ -1,7 +1,8 @@
 """A private X display (Xvfb) with korvalen in it, driven as a person would: keys through the
 X test extension (xdotool), screenshots of the root window (ImageMagick's import), and closing
 the window the way a window manager's close button does (WM_DELETE_WINDOW) or destroying it as
-a force close does."""
+a force close does; where a test asks, a window manager (Openbox) frames and places the
+windows as on a desktop."""
 
 import contextlib
 import json
@@ -157,6 +158,33 @@ class Xvfb:
         finally:
             x11.close()
 
+    def window_manager_running(self):
+        """Whether an EWMH window manager manages the screen (only then are windows framed, and
+        full screen seen on the display)."""
+        result = subprocess.run(["xprop", "-display", self.display, "-root",
+                                 "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+        return result.returncode == 0 and "window id" in result.stdout
+
+    def frame_of(self, window):
+        """Where `window` is on the screen with the window manager's frame around it, and its
+        inside: ((x, y, width, height) of the frame, (x, y, width, height) of the inside). The
+        frame is the inside where no frame is told (_NET_FRAME_EXTENTS)."""
+        x11 = self._x11()
+        try:
+            target = x11.create_resource_object("window", window)
+            root = x11.screen().root
+            corner = root.translate_coords(target, 0, 0)
+            size = target.get_geometry()
+            inside = (corner.x, corner.y, size.width, size.height)
+            extents = target.get_full_property(x11.intern_atom("_NET_FRAME_EXTENTS"),
+                                               X.AnyPropertyType)
+            left, right, top, bottom = list(extents.value) if extents else (0, 0, 0, 0)
+            frame = (corner.x - left, corner.y - top, size.width + left + right,
+                     size.height + top + bottom)
+            return frame, inside
+        finally:
+            x11.close()
+
     def destroy_window(self, window):
         """The window destroyed by another client, without asking it first (a force close)."""
         x11 = self._x11()
@@ -176,12 +204,34 @@ def private_display():
         xvfb.close()
 
 
+@contextlib.contextmanager
+def window_manager(xvfb):
+    """Openbox managing `xvfb`'s screen, as on a desktop: it frames windows, places them and
+    makes them full screen. Ready once it has claimed the screen."""
+    proc = subprocess.Popen(["openbox"], env=xvfb.env(), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        def claimed():
+            if proc.poll() is not None:
+                raise TestFailure(f"openbox ended at start with status {proc.returncode}")
+            return xvfb.window_manager_running()
+        wait_for(claimed, 30, "openbox to manage the screen")
+        yield proc
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 class Game:
     """korvalen running on `xvfb` with the command-line `args`, its sound recorded by SDL's
-    disk audio driver (or played by `audio_driver`; None for SDL's own choice). Its settings are
-    kept in a folder of its own (`config_home`, empty at the start unless `extra_env` names
-    another XDG_CONFIG_HOME), so that no test reads or changes the user's settings and no test
-    sees another's."""
+    disk audio driver (or played by `audio_driver`; None for SDL's own choice). Its settings and
+    its sessions are kept in folders of its own (`config_home` and `state_home`, empty at the
+    start unless `extra_env` names another XDG_CONFIG_HOME or XDG_STATE_HOME), so that no test
+    reads or changes the user's files and no test sees another's."""
 
     def __init__(self, korvalen, xvfb, audio_driver="disk", extra_env=None, args=(),
                  stdin=subprocess.DEVNULL):
@@ -196,8 +246,10 @@ class Game:
             env["SDL_AUDIODRIVER"] = audio_driver
         env["SDL_DISKAUDIOFILE"] = self.audio_file
         env["XDG_CONFIG_HOME"] = os.path.join(self.tmp.name, "config")
+        env["XDG_STATE_HOME"] = os.path.join(self.tmp.name, "state")
         env.update(extra_env or {})
         self.config_home = env["XDG_CONFIG_HOME"]
+        self.state_home = env["XDG_STATE_HOME"]
         self.stderr_file = open(self.stderr_path, "w")
         self.started = time.monotonic()
         # A probe driven through standard input answers on standard output.
@@ -222,6 +274,10 @@ class Game:
         self.stderr_file.flush()
         with open(self.stderr_path) as f:
             return f.read()
+
+    def frame(self):
+        """The window with its frame, and its inside: see Xvfb.frame_of."""
+        return self.xvfb.frame_of(self.window)
 
     def geometry(self):
         out = self.xvfb.xdotool("getwindowgeometry", "--shell", str(self.window))

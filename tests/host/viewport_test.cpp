@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace host {
@@ -117,6 +118,48 @@ TEST(Viewport, aRememberedPlaceOffEveryDisplayIsNotShown) {
         << c.place.x << "," << c.place.y << " " << c.place.width << "x" << c.place.height;
   }
   EXPECT_FALSE(placeShowsOnADisplay(WindowPlace{0, 0, 640, 480}, {}));
+}
+
+TEST(Viewport, aWindowOpensWhereItWasOrMadeToFitTheDisplayItOpensOn) {
+  // A 1280 x 1024 display with no panel, and right of it a 1920 x 1080 one whose panel takes 30
+  // rows at the top. The frame is the one Openbox draws: 1 on the sides, 20 above, 5 below.
+  const DisplayArea displays[] = {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}},
+                                  {{1280, 0, 1920, 1080}, {1280, 30, 1920, 1050}}};
+  const FrameExtents none{};
+  const FrameExtents framed{20, 1, 5, 1};
+  struct Case {
+    const char* what;
+    std::optional<WindowPlace> saved;
+    FrameExtents frame;
+    WindowPlace expected;
+  };
+  const Case cases[] = {
+      {"first run", std::nullopt, none, {0, 32, 1280, 960}},
+      {"first run, framed: a step smaller", std::nullopt, framed, {159, 139, 960, 720}},
+      {"fits", WindowPlace{100, 50, 960, 720}, framed, {100, 50, 960, 720}},
+      {"on the second display", WindowPlace{1500, 40, 1280, 960}, framed, {1500, 40, 1280, 960}},
+      {"too large: 4:3 that fits", WindowPlace{-1600, 0, 2880, 2160}, none, {0, 32, 1280, 960}},
+      {"too large, framed", WindowPlace{-1600, 0, 2880, 2160}, framed, {1, 21, 1276, 957}},
+      {"too large on the second", WindowPlace{1300, 0, 2880, 2160}, none, {1540, 30, 1400, 1050}},
+      {"pokes out below", WindowPlace{100, 800, 640, 480}, framed, {100, 519, 640, 480}},
+      {"under the panel", WindowPlace{1400, 10, 1280, 960}, none, {1400, 30, 1280, 960}},
+      {"16385 wide", WindowPlace{0, 0, 16385, 720}, none, {0, 32, 1280, 960}},
+      {"no width", WindowPlace{0, 0, 0, 720}, none, {0, 32, 1280, 960}},
+      {"negative height", WindowPlace{0, 0, 960, -720}, none, {0, 32, 1280, 960}},
+      {"below the least size", WindowPlace{0, 0, 200, 150}, none, {0, 32, 1280, 960}},
+      {"off every display", WindowPlace{5000, 40, 960, 720}, none, {0, 32, 1280, 960}},
+      {"sums that overflow", WindowPlace{2147483000, 0, 16384, 960}, none, {0, 32, 1280, 960}},
+  };
+  for (const Case& c : cases) {
+    const WindowPlace p = openingPlace(c.saved, displays, c.frame);
+    EXPECT_EQ(p, c.expected) << c.what << ": " << p.x << "," << p.y << " " << p.width << "x"
+                             << p.height;
+  }
+  // No display known: one of 1280 x 960. A display smaller than the least window: the least.
+  EXPECT_EQ(openingPlace(std::nullopt, {}, none), (WindowPlace{0, 0, 1280, 960}));
+  const DisplayArea tiny[] = {{{0, 0, 300, 200}, {0, 0, 300, 200}}};
+  EXPECT_EQ(openingPlace(WindowPlace{0, 0, 640, 480}, tiny, none),
+            (WindowPlace{-10, -20, 320, 240}));
 }
 
 }  // namespace

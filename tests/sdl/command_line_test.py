@@ -3,6 +3,7 @@
   name that is none of the modes) end at once with their status and text, before any window
   is made: both with no display at all (a program that tried to open a window would say that
   it cannot) and on a display (where a program that went on would open its window and play);
+  the help fits 80 columns, and an answer that cannot be written (>/dev/full) is an error;
 - broken_settings: a settings file that cannot be taken gives one warning naming the file and
   its line, is moved aside to settings.toml.bad whole, and the game still starts and plays;
 - options_not_kept: options hold for the run (--fullscreen fills the screen where a window
@@ -22,7 +23,8 @@ from harness.x_session import (SCREEN_SIZE, Game, check, private_display, run_ch
 
 TRY_HELP = "Try 'korvalen --help'.\n"
 OPTIONS = ("--help", "--version", "--fullscreen", "--window", "--scale=MODE", "--border=MODE",
-           "--volume=N", "--mute", "--no-pause-on-focus-loss")
+           "--volume=N", "--mute", "--record=FILE", "--force", "--play=FILE",
+           "--no-pause-on-focus-loss")
 HOST_KEYS = ("Alt+Enter, F11", "Pause, F12", "Ctrl+M", "Ctrl+Minus, Ctrl+Plus", "Ctrl+Q")
 # The time an answer may take, far more than it needs: a program that went on to play would
 # still be running.
@@ -78,6 +80,19 @@ def scenario_answers(korvalen, version):
                     print(f"{line}: status {status} in {seconds * 1000:.0f} ms")
             check(not xvfb.xdotool("search", "--name", "KORVALEN", check=False).strip(),
                   "a KORVALEN window is on the display")
+        help_text = run_answer(korvalen, ["--help"], base)[0].stdout
+        wide = [line for line in help_text.splitlines() if len(line) > 80]
+        check(not wide, f"--help has lines wider than 80 columns: {wide}")
+        # An answer that cannot be written is an error, as GNU programs have it.
+        for args in (["--help"], ["--version"]):
+            with open("/dev/full", "w") as full:
+                result = subprocess.run([korvalen, *args], env=base, stdout=full,
+                                        stderr=subprocess.PIPE, text=True, timeout=ANSWER_S,
+                                        stdin=subprocess.DEVNULL)
+            check(result.returncode == 1 and
+                  result.stderr == "korvalen: write error: No space left on device\n",
+                  f"korvalen {args[0]} >/dev/full: status {result.returncode}, "
+                  f"standard error {result.stderr!r}")
         check(os.listdir(config) == [], f"an answer wrote settings: {os.listdir(config)}")
 
 
@@ -115,15 +130,8 @@ def scenario_broken_settings(korvalen, xvfb):
             game.close()
 
 
-def window_manager_running(xvfb):
-    """Whether an EWMH window manager runs: only then is full screen seen on the display."""
-    result = subprocess.run(["xprop", "-display", xvfb.display, "-root",
-                             "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
-    return result.returncode == 0 and "window id" in result.stdout
-
-
 def wait_for_full_screen(game):
-    if window_manager_running(game.xvfb):
+    if game.xvfb.window_manager_running():
         wait_for(lambda: game.geometry()[2:] == SCREEN_SIZE, 5, "the window to fill the screen")
     else:
         print("no window manager: full screen is asked for but not seen on the display")

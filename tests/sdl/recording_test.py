@@ -5,7 +5,7 @@ and the briefing into a battle, aims at the lowest warhead it sees in the window
 the game is over, answers Y at the end screen, lets the second game run out and answers N, all
 with `korvalen --record`. Then:
 
-- the last session kept in $XDG_STATE_HOME is the same recording;
+- the session kept in $XDG_STATE_HOME (sessions/, and last-session.txt) is the same recording;
 - korvalen-headless plays the recording to the program's own end (exit status 0), and, cut
   before each answer, shows the very end screens the window showed, with the score of the kills;
 - `korvalen --play` shows both end screens again in the window, while keys typed at it (Esc
@@ -199,6 +199,10 @@ def body(args, figures):
         last = os.path.join(state_home, "korvalen", "last-session.txt")
         check(os.path.exists(last) and open(last).read() == text,
               "the last session kept is the recording")
+        kept = os.listdir(os.path.join(state_home, "korvalen", "sessions"))
+        check(len(kept) == 1 and os.path.samefile(
+            os.path.join(state_home, "korvalen", "sessions", kept[0]), last),
+              f"the session kept in sessions/ is not the last session: {kept}")
         figures["session_seconds"] = round(seconds, 1)
         figures["recording_bytes"] = len(text.encode())
         figures["recording_lines"] = len(lines)

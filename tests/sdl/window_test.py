@@ -152,20 +152,13 @@ def scenario_close_during_tone(korvalen, expected, xvfb):
     check(1.0 <= fade_ms <= 15.0, f"a fade of {fade_ms:.1f} ms at the close")
 
 
-def window_manager_running(xvfb):
-    """Whether an EWMH window manager runs: it alone can make a window full screen."""
-    result = subprocess.run(["xprop", "-display", xvfb.display, "-root",
-                             "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
-    return result.returncode == 0 and "window id" in result.stdout
-
-
 def scenario_full_screen(korvalen, expected, xvfb):
     game = Game(korvalen, xvfb)
     try:
         menu_expected = expected.menu()
         menu = wait_for_menu(game, menu_expected)
         game.focus()
-        managed = window_manager_running(xvfb)
+        managed = xvfb.window_manager_running()
         game.keys("F11")
         if managed:
             wait_for(lambda: game.geometry() == (0, 0, 1280, 1024), 10, "full screen after F11")

@@ -230,10 +230,17 @@ def scenario_last_session(args, model, xvfb, places):
     with open(path, "rb") as f:
         data = f.read()
     check(b"\r" not in data, "the recording's lines are not ended as on every other system")
+    sessions = os.path.join(places.local, "sessions")
+    kept = os.listdir(sessions) if os.path.isdir(sessions) else []
+    check(len(kept) == 1, f"the sessions kept in {sessions}: {kept}")
+    with open(os.path.join(sessions, kept[0]), "rb") as f:
+        check(f.read() == data, f"the session kept as {kept[0]} is not the last session")
+    linked = os.path.samefile(path, os.path.join(sessions, kept[0]))
     played = model_pictures.run_headless(model.headless, [f"play {path}", "screen end"])
     check(played["end"] in model.typed, "the native runner played the recording to another "
                                         "picture than the window showed")
-    print(f"last session: {len(data)} bytes, played back natively to the typed 12")
+    print(f"last session: {len(data)} bytes, {'a second name of' if linked else 'a copy of'} "
+          f"{kept[0]}, played back natively to the typed 12")
 
 
 def wait_for_wine_server(prefix):
@@ -346,8 +353,8 @@ def scenario_error_in_a_message_box(args, model, xvfb, places):
 
 
 def scenario_portable(args, model, xvfb, places):
-    # With portable.txt beside korvalen.exe the settings and the last session are kept beside
-    # it, and the user's folders are left alone.
+    # With portable.txt beside korvalen.exe the settings and the sessions are kept beside it,
+    # and the user's folders are left alone.
     with tempfile.TemporaryDirectory(prefix="korvalen-wine-") as tmp:
         copy = os.path.join(tmp, "KORVALEN")
         shutil.copytree(args.package, copy)
@@ -363,9 +370,12 @@ def scenario_portable(args, model, xvfb, places):
             wait_for_picture(reader, model.typed, "the typed 12 on the menu", 10)
             close_and_check_exit(game)
         lines = check_whole_recording(os.path.join(copy, "last-session.txt"), model)
+        sessions = os.listdir(os.path.join(copy, "sessions"))
+        check(len(sessions) == 1, f"the sessions kept beside korvalen.exe: {sessions}")
         for folder in (places.settings, places.local):
             check(not os.path.exists(folder), f"a portable game made {folder}")
-        print(f"portable: settings.toml and last-session.txt ({lines} lines) beside korvalen.exe")
+        print(f"portable: settings.toml, sessions\\{sessions[0]} and last-session.txt ({lines} "
+              "lines) beside korvalen.exe")
 
 
 def scenario_command_line_answers(args, model, xvfb, places):
@@ -386,9 +396,10 @@ def scenario_command_line_answers(args, model, xvfb, places):
                   "--help failed")
         with open(help_file, encoding="utf-8") as f:
             usage = f.read()
-        for place in ("%APPDATA%\\korvalen\\settings.toml",
-                      "%LOCALAPPDATA%\\korvalen\\last-session.txt", "portable.txt"):
-            check(place in usage, f"--help does not name {place}")
+        flowing = " ".join(usage.split())  # the help wraps its lines at blanks
+        for place in ("%APPDATA%\\korvalen\\settings.toml", "%LOCALAPPDATA%\\korvalen\\",
+                      "beside korvalen.exe when a file portable.txt is there"):
+            check(place in flowing, f"--help does not name {place}")
         check("XDG" not in usage, "--help names the XDG folders on Windows")
         missing = os.path.join(tmp, "Игра.txt")
         cases = [(["--volume=101"], "korvalen: invalid volume '101' (a whole number from 0 to "

@@ -6,9 +6,9 @@ namespace host {
 
 namespace {
 
-void write(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+bool write(std::FILE* stream, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+         std::fflush(stream) == 0 && std::ferror(stream) == 0;
 }
 
 }  // namespace
@@ -17,8 +17,8 @@ void write(std::FILE* stream, std::string_view text) {
 // program's lines always go somewhere.
 ProgramOutput::ProgramOutput() = default;
 
-void ProgramOutput::out(std::string_view text) const {
-  write(stdout, text);
+bool ProgramOutput::out(std::string_view text) const {
+  return write(stdout, text);
 }
 
 void ProgramOutput::err(std::string_view text) const {

@@ -62,4 +62,17 @@ int replaceWholeFile(const std::filesystem::path& path, std::string_view text) {
   return 0;
 }
 
+std::variant<std::FILE*, int> createFile(const std::filesystem::path& path, ExistingFile existing) {
+  const int how = existing == ExistingFile::Keep ? O_EXCL : O_TRUNC;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | how, 0666);
+  if (fd < 0) return errno;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  return file;
+}
+
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -31,18 +32,22 @@ std::wstring utf16Of(std::string_view text) {
   return wide;
 }
 
-void write(std::FILE* stream, std::string_view text) {
+bool write(std::FILE* stream, std::string_view text) {
   std::fflush(stream);
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode = 0;
   if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
     const std::wstring wide = utf16Of(text);
     DWORD written = 0;
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+        written == wide.size()) {
+      return true;
+    }
+    errno = EIO;
+    return false;
   }
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+         std::fflush(stream) == 0 && std::ferror(stream) == 0;
 }
 
 }  // namespace
@@ -60,8 +65,8 @@ ProgramOutput::ProgramOutput() {
   }
 }
 
-void ProgramOutput::out(std::string_view text) const {
-  write(stdout, text);
+bool ProgramOutput::out(std::string_view text) const {
+  return write(stdout, text);
 }
 
 void ProgramOutput::err(std::string_view text) const {

@@ -3,10 +3,13 @@
 
 #include "host/desktop/system_files.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -114,6 +117,27 @@ int replaceWholeFile(const std::filesystem::path& path, std::string_view text) {
     return error;
   }
   return 0;
+}
+
+std::variant<std::FILE*, int> createFile(const std::filesystem::path& path, ExistingFile existing) {
+  // Shared for deleting too, so that a second name can be given to the file while it is written
+  // (the kept session's last-session.txt) and the player may move it meanwhile.
+  const HANDLE handle = CreateFileW(
+      path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      existing == ExistingFile::Keep ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return lastErrno();
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return EMFILE;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    _close(fd);
+    return error;
+  }
+  return file;
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // Windows: the user's application data folders: the roaming one for the settings, the local
-// one for the recording of the last session. Portable: with a file portable.txt beside
-// korvalen.exe (a copy on a USB stick or in an archive), both are kept beside it instead.
+// one for the sessions kept. Portable: with a file portable.txt beside korvalen.exe (a copy on
+// a USB stick or in an archive), both are kept beside it instead.
 
 #include "host/desktop/user_paths.h"
 
@@ -14,10 +14,9 @@
 namespace host {
 
 const char* const kUserSettingsFilePlace =
-    "%APPDATA%\\korvalen\\settings.toml\n(beside korvalen.exe when a file portable.txt is there)";
-const char* const kUserLastSessionFilePlace =
-    "%LOCALAPPDATA%\\korvalen\\last-session.txt\n(beside korvalen.exe when a file portable.txt is "
-    "there)";
+    "%APPDATA%\\korvalen\\settings.toml (beside korvalen.exe when a file portable.txt is there)";
+const char* const kUserStateFolderPlace =
+    "%LOCALAPPDATA%\\korvalen\\ (beside korvalen.exe when a file portable.txt is there)";
 
 namespace {
 
@@ -58,24 +57,27 @@ std::optional<std::filesystem::path> appDataFolder(const wchar_t* variable,
   return folder;
 }
 
-std::optional<std::filesystem::path> userFile(const wchar_t* variable, const KNOWNFOLDERID& known,
-                                              const wchar_t* name) {
-  if (std::optional<std::filesystem::path> portable = portableFolder()) return *portable / name;
+// The game's folder in an application data folder, or beside the program when portable.
+std::optional<std::filesystem::path> gameFolderIn(const wchar_t* variable,
+                                                  const KNOWNFOLDERID& known) {
+  if (std::optional<std::filesystem::path> portable = portableFolder()) return portable;
   std::optional<std::filesystem::path> folder = appDataFolder(variable, known);
   if (!folder) return std::nullopt;
-  return *folder / L"korvalen" / name;
+  return *folder / L"korvalen";
 }
 
 }  // namespace
 
 std::optional<std::filesystem::path> userSettingsFile() {
-  return userFile(L"APPDATA", FOLDERID_RoamingAppData, L"settings.toml");
+  std::optional<std::filesystem::path> folder = gameFolderIn(L"APPDATA", FOLDERID_RoamingAppData);
+  if (!folder) return std::nullopt;
+  return *folder / L"settings.toml";
 }
 
 // Machine-local: a recording of one session is of no use on another machine of a roaming
 // profile.
-std::optional<std::filesystem::path> userLastSessionFile() {
-  return userFile(L"LOCALAPPDATA", FOLDERID_LocalAppData, L"last-session.txt");
+std::optional<std::filesystem::path> userStateFolder() {
+  return gameFolderIn(L"LOCALAPPDATA", FOLDERID_LocalAppData);
 }
 
 }  // namespace host

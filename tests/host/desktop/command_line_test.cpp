@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "host/desktop/user_paths.h"
 #include "host/recording/file_paths.h"
 
 namespace {
@@ -91,6 +93,8 @@ TEST(CommandLine, recordAndPlayNameTheirFiles) {
   EXPECT_EQ(recorded.action, CommandLineAction::Play);
   EXPECT_EQ(recorded.recordFile, "my game.txt");
   EXPECT_EQ(recorded.playFile, "");
+  EXPECT_FALSE(recorded.force);
+  EXPECT_TRUE(parse({"--force", "--record", "my game.txt"}).force);
   const CommandLine played = parse({"--play=best.txt"});
   EXPECT_EQ(played.playFile, "best.txt");
   EXPECT_EQ(played.recordFile, "");
@@ -109,7 +113,7 @@ TEST(CommandLine, aLoneExistingFilePlaysAsWithPlay) {
   };
   const CommandLine dropped = parseWith({"C:/Users/José/Игра.txt"}, onlyGameTxt);
   EXPECT_EQ(dropped.action, CommandLineAction::Play);
-  EXPECT_EQ(host::utf8Name(dropped.playFile), "C:/Users/José/Игра.txt");
+  EXPECT_EQ(host::pathText(dropped.playFile), "C:/Users/José/Игра.txt");
   EXPECT_TRUE(dropped.recordFile.empty());
 
   struct Case {
@@ -195,7 +199,7 @@ TEST(CommandLine, everyOptionTheUsageListsIsAcceptedAndEveryOneAcceptedIsListed)
     EXPECT_NE(parse({word.c_str()}).action, CommandLineAction::Refuse) << word;
   }
   for (const char* option : {"help", "version", "fullscreen", "window", "scale", "border", "volume",
-                             "mute", "no-pause-on-focus-loss", "record", "play"}) {
+                             "mute", "no-pause-on-focus-loss", "record", "force", "play"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
   }
   // The host keys are the window's; the player finds them in the help too.
@@ -204,7 +208,28 @@ TEST(CommandLine, everyOptionTheUsageListsIsAcceptedAndEveryOneAcceptedIsListed)
     EXPECT_NE(usage.find(keys), std::string::npos) << keys;
   }
   EXPECT_NE(usage.find("settings.toml"), std::string::npos);
-  EXPECT_NE(usage.find("last-session.txt"), std::string::npos);
+}
+
+TEST(CommandLine, usageFitsEightyColumnsAndNamesThisSystemsFolders) {
+  const std::string usage = host::usageText();
+  std::size_t lineStart = 0;
+  for (std::size_t end; (end = usage.find('\n', lineStart)) != std::string::npos;
+       lineStart = end + 1) {
+    const std::string line = usage.substr(lineStart, end - lineStart);
+    EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_EQ(line.find_last_not_of(' ') + 1, line.size()) << "ends in a blank: " << line;
+  }
+  EXPECT_EQ(lineStart, usage.size()) << "the last line has no newline";
+  // The folders' words may be wrapped at their blanks.
+  const auto named = [&usage](std::string_view words) {
+    std::string flowing;
+    for (const char c : usage) flowing += c == '\n' ? ' ' : c;
+    std::string wanted(words);
+    std::replace(wanted.begin(), wanted.end(), '\n', ' ');
+    return flowing.find(wanted) != std::string::npos;
+  };
+  EXPECT_TRUE(named(host::kUserSettingsFilePlace)) << host::kUserSettingsFilePlace;
+  EXPECT_TRUE(named(host::kUserStateFolderPlace)) << host::kUserStateFolderPlace;
 }
 
 TEST(CommandLine, versionNamesTheProgramAndItsVersion) {
