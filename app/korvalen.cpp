@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   host->setWindowIcon(icon, kWindowIconSize);
+  host->setPlayback(!line.playFile.empty());
   // The services end (and let go of the host's window, sound and keys) before the host does.
   machine::Services io(session.wrap(*host));
   core::GameState game{};

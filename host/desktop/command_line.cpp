@@ -82,7 +82,7 @@ constexpr OptionEntry kOptions[] = {
        line.overrides.border = borderModeNamed(value);
        return line.overrides.border ? std::string() : invalid("border", value, "colour or black");
      }},
-    {"volume", 0, "N", "the sound's volume, 0 to 100 per cent",
+    {"volume", 0, "N", "the volume, 0 (silent) to 100 (full)",
      [](CommandLine& line, std::string_view value) {
        const std::optional<int> volume = wholeNumber(value);
        if (!volume || *volume < Settings::kLowestVolume || *volume > Settings::kHighestVolume) {
@@ -290,7 +290,7 @@ std::string usageText() {
       "  Alt+Enter, F11              full screen on and off\n"
       "  Pause, F12                  pause and resume\n"
       "  Ctrl+M                      sound off and on\n"
-      "  Ctrl+Minus, Ctrl+Plus       volume down, up, in steps of 10 %\n"
+      "  Ctrl+Minus, Ctrl+Plus       volume down, up, 3 dB a step\n"
       "  Ctrl+Q                      quit at once, as the close button does\n";
   return text;
 }

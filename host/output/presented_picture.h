@@ -1,9 +1,9 @@
 #pragma once
 // What a host's present puts on its output: the screen's picture in the blink phase of the
-// moment, with the letterbox's colour, and how it differs from what the output shows already:
-// nothing (the present draws nothing), some rows (only the output rows showing them are
-// drawn), or everything (a new output size, picture width or border, or an output that lost its
-// picture). Pure; the hosts call it on the game thread at every present.
+// moment with the player's messages over it, with the letterbox's colour, and how it differs from
+// what the output shows already: nothing (the present draws nothing), some rows (only the output
+// rows showing them are drawn), or everything (a new output size, picture width or border, or an
+// output that lost its picture). Pure; the hosts call it on the game thread at every present.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "host/output/picture.h"
 #include "host/output/sharp_scaler.h"
+#include "host/shell/message_lines.h"
 
 namespace host {
 
@@ -21,9 +22,11 @@ class PresentedPicture {
 
   // The output lost its picture (resized, exposed, restyled, paused): the next change is Whole.
   void needWhole() { dirty_ = true; }
-  // The picture of `screen` at `atNs` (ns since the host started) with the letterbox `border`,
-  // made into next() unless neither the screen nor the blink phase changed since the last call.
-  Change update(const machine::Screen& screen, std::int64_t atNs, Rgb border);
+  // The picture of `screen` at `atNs` (ns since the host started) with `messages` over it and
+  // the letterbox `border`, made into next() unless neither the screen, the blink phase nor the
+  // messages changed since the last call.
+  Change update(const machine::Screen& screen, std::int64_t atNs, Rgb border,
+                const MessageLines& messages = {});
   // The picture to draw, and the one the output shows.
   const Picture& next() const { return *next_; }
   const Picture& shown() const { return *shown_; }
@@ -66,6 +69,7 @@ class PresentedPicture {
   bool dirty_ = true;
   std::uint64_t lastRevision_ = ~0ULL;
   BlinkPhase lastPhase_{};
+  MessageLines lastMessages_{};
   Rgb shownBorder_{};
   Rgb nextBorder_{};
 };

@@ -1,9 +1,7 @@
 #pragma once
-// The gamepad (SDL's game controller, hot-plugged) as the keys it stands for: the d-pad and the
-// left stick are the arrow keys, A (south) is Esc, the fire key; Y (north) and B (east) are the
-// answers Y and N; Start is Enter; X (west) is Space, for "any key". Held, they repeat as a held
-// key does (the host's repeat). The menu's number and the briefing's power still need the
-// keyboard. Game thread, from the SDL host's event pump.
+// The gamepad (SDL's game controller, hot-plugged) as the keys it stands for: SDL's buttons and
+// axes mapped onto the shell's gamepad (host/shell/gamepad_mapping.h), whose keys repeat as a
+// held key does (the host's repeat). Game thread, from the SDL host's event pump.
 
 #include <SDL.h>
 
@@ -11,39 +9,17 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/shell/gamepad_mapping.h"
 #include "machine/keyboard/keyboard_buffer.h"
 
 namespace host {
 
 class KeyTranslator;
 
-// A gamepad control that stands for a key.
-enum class PadKey : std::uint8_t { Up, Down, Left, Right, Fire, Yes, No, Enter, Space };
-
-// The key a control stands for, as the keyboard's own key gives it.
-machine::Key keyForPadKey(PadKey key);
-// The control a game controller button (SDL_GameControllerButton) is, if any.
-std::optional<PadKey> padKeyForButton(int button);
-
-// The left stick as the arrow keys: an axis pushed past half way presses its direction; the
-// direction is released when the axis comes back under a third, or goes the other way.
-class StickArrows {
- public:
-  static constexpr int kPressAt = 16384;
-  static constexpr int kReleaseAt = 10923;
-
-  struct Change {
-    std::optional<PadKey> released;
-    std::optional<PadKey> pressed;
-  };
-  // The axis (SDL_GameControllerAxis) moved to `value` (-32768..32767): what that releases and
-  // presses. Axes other than the left stick's change nothing.
-  Change axisMoved(int axis, int value);
-
- private:
-  std::optional<PadKey> horizontal_;
-  std::optional<PadKey> vertical_;
-};
+// The shell's button for a game controller button (SDL_GameControllerButton), if it has one.
+std::optional<PadButton> padButtonFor(int button);
+// The shell's axis for a game controller axis (SDL_GameControllerAxis).
+PadAxis padAxisFor(int axis);
 
 // The game controllers plugged in, each opened when it arrives and closed when it goes.
 class Gamepads {

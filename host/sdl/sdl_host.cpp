@@ -24,7 +24,7 @@
 #include "host/sdl/signal_watcher.h"
 #include "host/sdl/stderr_hush.h"
 #include "host/sdl/x11_error_filter.h"
-#include "host/shell/pause_state.h"
+#include "host/shell/comforts.h"
 #include "machine/keyboard/keyboard_buffer.h"
 #include "machine/screen/screen.h"
 #include "machine/sound/clock_drain.h"
@@ -109,23 +109,20 @@ struct SdlHost::Impl {
                                                                 start)
         .count();
   }
-  std::int64_t now() const { return pause.programNs(realNow()); }
+  std::int64_t now() const { return comforts.programNs(realNow()); }
   void keyDown(const SDL_KeyboardEvent& event);
   void windowEvent(const SDL_WindowEvent& event);
-  // A host key the player pressed.
-  void hostKey(HostKey key);
-  // After anything that may have paused or resumed at real time `atNs`: the window, the sound
-  // and the keys follow.
-  void followPause(std::int64_t atNs);
-  // The player has changed the settings to `now` (a host key, the window moved): they hold
-  // from here on and are handed on to be kept.
-  void playerChanged(const Settings& now);
+  // What an input of the comforts at real time `atNs` asks of the window, the sound, the keys
+  // and the settings kept.
+  void apply(const ComfortEffects& effects, std::int64_t atNs);
+  // Real ms until the messages next change by time alone (-1: not by time), for the paused
+  // waits.
+  int messageChangeMs() const;
 
-  // What the player set: the run starts with it, the window and the sound follow it.
-  Settings settings;
+  // What the player set and does: the run starts with the settings; the window, the sound and
+  // the messages follow the comforts' effects.
+  Comforts comforts;
   SettingsChanged settingsChanged;
-  PauseState pause;
-  bool shownPaused = false;
 
   std::optional<SignalWatcher> signals;  // first: no SDL thread may take the signals
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -134,7 +131,7 @@ struct SdlHost::Impl {
   machine::KeyboardBuffer* keys = nullptr;
   machine::Speaker* speaker = nullptr;
   const machine::Screen* screen = nullptr;
-  KeyTranslator keyTranslator;
+  KeyTranslator keyTranslator{comforts.settings().keys, comforts.settings().repeat};
   Gamepads gamepads;
 
   bool audioSubsystem = false;
@@ -148,7 +145,7 @@ struct SdlHost::Impl {
 };
 
 SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
-    : settings(settings), settingsChanged(std::move(settingsChanged)) {
+    : comforts(settings), settingsChanged(std::move(settingsChanged)) {
   signals.emplace();
   installX11ErrorFilter();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -199,10 +196,9 @@ SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
 SdlHost::Impl::~Impl() {
   // The window's size and place are kept once, as the program ends, rather than at every step
   // of a drag.
-  Settings last = settings;
-  last.window = window->place();
   try {
-    playerChanged(last);
+    const ComfortEffects placed = comforts.windowPlaced(window->place());
+    if (placed.keepSettings && settingsChanged) settingsChanged(comforts.settings());
   } catch (...) {
     // Ending anyway: the place is only not kept.
   }
@@ -227,7 +223,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       keyTranslator.keyUp(event.key);
       break;
     case SDL_TEXTINPUT:
-      if (pause.paused()) {
+      if (comforts.paused()) {
         keyTranslator.textInputWhilePaused();
       } else if (keys != nullptr) {
         keyTranslator.textInput(event.text.text, *keys);
@@ -238,7 +234,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION:
-      gamepads.handle(event, now(), pause.paused(), keyTranslator, keys);
+      gamepads.handle(event, now(), comforts.paused(), keyTranslator, keys);
       break;
     case SDL_AUDIODEVICEREMOVED:
       if (audio.isOpen() && event.adevice.iscapture == 0 && event.adevice.which == audio.device()) {
@@ -259,19 +255,19 @@ void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
       throw machine::ProgramExit{0};
     case SDL_WINDOWEVENT_FOCUS_LOST:
       keyTranslator.focusLost();
-      if (settings.pauseOnFocusLoss) pause.set(PauseState::Reason::FocusLost, true, at);
+      apply(comforts.focusChanged(false, at), at);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      pause.set(PauseState::Reason::FocusLost, false, at);
+      apply(comforts.focusChanged(true, at), at);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      pause.set(PauseState::Reason::Minimised, true, at);
+      apply(comforts.visibilityChanged(false, at), at);
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN:
-      pause.set(PauseState::Reason::Minimised, false, at);
+      apply(comforts.visibilityChanged(true, at), at);
       window->needsWholePicture();
       break;
     case SDL_WINDOWEVENT_MOVED:
@@ -284,61 +280,43 @@ void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
       window->needsWholePicture();
       break;
   }
-  followPause(at);
 }
 
 void SdlHost::Impl::keyDown(const SDL_KeyboardEvent& event) {
   if (keys == nullptr) return;
-  hostKey(pause.paused() ? keyTranslator.keyDownWhilePaused(event)
-                         : keyTranslator.keyDown(event, now(), *keys));
+  const HostAction action = comforts.paused() ? keyTranslator.keyDownWhilePaused(event)
+                                              : keyTranslator.keyDown(event, now(), *keys);
+  if (action == HostAction::None) return;
+  const std::int64_t at = realNow();
+  apply(comforts.act(action, at), at);
 }
 
-void SdlHost::Impl::hostKey(HostKey key) {
-  Settings changed = settings;
-  switch (key) {
-    case HostKey::None:
-      return;
-    case HostKey::ToggleFullScreen:
-      window->toggleFullScreen();
-      changed.fullscreen = window->fullScreen();
-      break;
-    case HostKey::TogglePause: {
-      const std::int64_t at = realNow();
-      pause.togglePlayer(at);
-      followPause(at);
-      return;
-    }
-    case HostKey::ToggleMute:
-      changed.muted = !changed.muted;
-      break;
-    case HostKey::VolumeDown:
-    case HostKey::VolumeUp:
-      // A volume key is heard: it ends a mute too.
-      changed.volume = steppedVolume(changed.volume, key == HostKey::VolumeUp ? 1 : -1);
-      changed.muted = false;
-      break;
-    case HostKey::Quit:
-      throw machine::ProgramExit{0};
+void SdlHost::Impl::apply(const ComfortEffects& effects, std::int64_t atNs) {
+  if (effects.quit) throw machine::ProgramExit{0};
+  if (effects.switchFullScreen) {
+    window->toggleFullScreen();
+    apply(comforts.fullScreenChanged(window->fullScreen()), atNs);
   }
-  playerChanged(changed);
+  if (effects.pauseChanged) {
+    const bool paused = comforts.paused();
+    window->setPaused(paused);
+    audio.setPaused(paused);
+    // Keys held into the pause neither repeat through it nor after it.
+    keyTranslator.focusLost();
+    frameLog.pause(paused, comforts.programNs(atNs));
+  }
+  if (effects.gainChanged) audio.setGain(comforts.gain());
+  if (effects.keepSettings && settingsChanged) settingsChanged(comforts.settings());
+  // New messages show at the present that follows every event pump.
 }
 
-void SdlHost::Impl::followPause(std::int64_t atNs) {
-  const bool paused = pause.paused();
-  if (paused == shownPaused) return;
-  shownPaused = paused;
-  window->setPaused(paused);
-  audio.setPaused(paused);
-  // Keys held into the pause neither repeat through it nor after it.
-  keyTranslator.focusLost();
-  frameLog.pause(paused, pause.programNs(atNs));
-}
-
-void SdlHost::Impl::playerChanged(const Settings& now) {
-  if (now == settings) return;
-  if (outputGain(now) != outputGain(settings)) audio.setGain(outputGain(now));
-  settings = now;
-  if (settingsChanged) settingsChanged(settings);
+int SdlHost::Impl::messageChangeMs() const {
+  const std::int64_t at = comforts.nextMessageChangeNs(realNow());
+  if (at == INT64_MAX) return -1;
+  const std::int64_t left = at - realNow();
+  // Rounded up: a wake a little after the change, never a spin just before it.
+  return static_cast<int>(std::clamp<std::int64_t>(
+      (left + machine::kNsPerMillisecond - 1) / machine::kNsPerMillisecond, 0, INT32_MAX));
 }
 
 void SdlHost::Impl::pumpEvents() {
@@ -381,7 +359,7 @@ int SdlHost::Impl::restCheckMs() const {
   if (!audio.isOpen() || audio.resting() || speaker == nullptr) return -1;
   // The fade of a pause, or the speaker's shape settling after the last tone, takes this long.
   constexpr int kSettleMs = 30;
-  if (pause.paused() || speaker->idle()) return kSettleMs;
+  if (comforts.paused() || speaker->idle()) return kSettleMs;
   const std::int64_t framesLeft = std::max<std::int64_t>(speaker->framesUntilIdle(), 0);
   return static_cast<int>(std::min<std::int64_t>(
       framesLeft * 1000 / std::max(speaker->frameRate(), 1) + kSettleMs, INT32_MAX));
@@ -395,7 +373,7 @@ void SdlHost::connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
   s.screen = &screen;
   std::string problem = s.audioProblem;
   if (s.audioSubsystem && s.audio.open(speaker, problem)) {
-    s.audio.setGain(outputGain(s.settings));
+    s.audio.setGain(s.comforts.gain());
     s.frameLog.audio(s.audio.frameRate(), s.audio.bufferFrames());
     return;
   }
@@ -437,7 +415,7 @@ machine::TimeOfDay SdlHost::timeOfDay() {
 void SdlHost::Impl::present() {
   if (screen == nullptr) return;
   const std::int64_t at = now();
-  if (window->present(*screen, at)) frameLog.present(at);
+  if (window->present(*screen, at, comforts.messagesAt(realNow()))) frameLog.present(at);
 }
 
 void SdlHost::present() {
@@ -466,13 +444,17 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
   for (;;) {
     s.pumpEvents();
     s.followSpeaker();
-    if (s.pause.paused()) {
+    if (s.comforts.paused()) {
       // The program stands still here: its clock has stopped, so no deadline comes; only
       // the window's events (a host key, the window back, the close button) or a signal,
       // which the watcher posts as one, wake it, and once the sound's fade for the audio device
-      // to rest.
+      // to rest, and when a message is to go.
       s.present();
-      s.waitForEvent(s.restCheckMs());
+      const int restCheck = s.restCheckMs();
+      const int messageChange = s.messageChangeMs();
+      s.waitForEvent(restCheck < 0       ? messageChange
+                     : messageChange < 0 ? restCheck
+                                         : std::min(restCheck, messageChange));
       continue;
     }
     now = s.now();
@@ -486,9 +468,12 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
     const std::int64_t restCheckAt =
         restCheck < 0 ? machine::kNoDeadline
                       : now + std::int64_t{restCheck} * machine::kNsPerMillisecond;
+    const std::int64_t messageChange = s.comforts.nextMessageChangeNs(s.realNow());
+    const std::int64_t messageChangeAt =
+        messageChange == INT64_MAX ? INT64_MAX : s.comforts.programNs(messageChange);
     const std::int64_t wakeAt =
         std::min({deadlineNs, s.screen != nullptr ? nextBlinkChangeNs(*s.screen, now) : INT64_MAX,
-                  s.keyTranslator.nextRepeatNs(), restCheckAt});
+                  s.keyTranslator.nextRepeatNs(), restCheckAt, messageChangeAt});
     const std::int64_t left = wakeAt - now;
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short
@@ -497,7 +482,8 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
           (left - machine::kNsPerMillisecond) / machine::kNsPerMillisecond, INT32_MAX);
       s.waitForEvent(static_cast<int>(ms));
     } else if (left > 0) {
-      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(s.pause.realNsAt(wakeAt)));
+      std::this_thread::sleep_until(s.start +
+                                    std::chrono::nanoseconds(s.comforts.realNsAt(wakeAt)));
     }
   }
   if (deadlineNs != machine::kNoDeadline) s.frameLog.wait(deadlineNs, now);
@@ -510,6 +496,10 @@ void SdlHost::atMainLoopHead() {
 
 void SdlHost::setWindowIcon(std::span<const std::uint8_t> rgba, int size) {
   impl_->window->setIcon(rgba, size);
+}
+
+void SdlHost::setPlayback(bool playing) {
+  impl_->apply(impl_->comforts.playbackChanged(playing), impl_->realNow());
 }
 
 void SdlHost::writeErrorLine(std::string_view line) {

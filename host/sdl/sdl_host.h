@@ -45,6 +45,9 @@ class SdlHost final : public machine::Host {
 
   // The program, at start: the window's icon, `size` x `size` pixels, rows of r g b a bytes.
   void setWindowIcon(std::span<const std::uint8_t> rgba, int size);
+  // The program, at start: a recording plays in the window (the player's keys do not reach the
+  // program), which the picture says for as long as it plays.
+  void setPlayback(bool playing);
 
  private:
   struct Impl;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "host/shell/bound_keys.h"
 #include "machine/keyboard/scan_codes.h"
 #include "machine/screen/code_page_437.h"
 
@@ -177,66 +178,71 @@ std::optional<machine::Key> entryForKeyDown(SDL_Scancode key, std::uint16_t modi
   }
 }
 
-HostKey hostKeyFor(const SDL_Keysym& key) {
+HostAction hostActionFor(const SDL_Keysym& key) {
   const SDL_Scancode position = key.scancode;
   const std::uint16_t modifiers = key.mod;
   switch (position) {
     case SDL_SCANCODE_F11:
-      return HostKey::ToggleFullScreen;
+      return HostAction::ToggleFullScreen;
     case SDL_SCANCODE_F12:
     case SDL_SCANCODE_PAUSE:
-      return HostKey::TogglePause;
+      return HostAction::TogglePause;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      return (modifiers & KMOD_ALT) != 0 ? HostKey::ToggleFullScreen : HostKey::None;
+      return (modifiers & KMOD_ALT) != 0 ? HostAction::ToggleFullScreen : HostAction::None;
     default:
       break;
   }
-  if ((modifiers & KMOD_CTRL) == 0 || (modifiers & KMOD_ALT) != 0) return HostKey::None;
-  if (position == SDL_SCANCODE_KP_MINUS) return HostKey::VolumeDown;
-  if (position == SDL_SCANCODE_KP_PLUS) return HostKey::VolumeUp;
+  if ((modifiers & KMOD_CTRL) == 0 || (modifiers & KMOD_ALT) != 0) return HostAction::None;
+  if (position == SDL_SCANCODE_KP_MINUS) return HostAction::VolumeDown;
+  if (position == SDL_SCANCODE_KP_PLUS) return HostAction::VolumeUp;
   switch (key.sym) {
     case SDLK_m:
-      return HostKey::ToggleMute;
+      return HostAction::ToggleMute;
     case SDLK_q:
-      return HostKey::Quit;
+      return HostAction::Quit;
     case SDLK_MINUS:
     case SDLK_KP_MINUS:
-      return HostKey::VolumeDown;
+      return HostAction::VolumeDown;
     case SDLK_PLUS:
     case SDLK_EQUALS:
     case SDLK_KP_PLUS:
-      return HostKey::VolumeUp;
+      return HostAction::VolumeUp;
     default:
-      return HostKey::None;
+      return HostAction::None;
   }
 }
 
-HostKey KeyTranslator::keyDown(const SDL_KeyboardEvent& event, std::int64_t nowNs,
-                               machine::KeyboardBuffer& buffer) {
+KeyTranslator::KeyTranslator(const KeyBindings& bindings, const KeyRepeatRate& repeat)
+    : bindings_(bindings), repeat_(repeatTiming(repeat)) {}
+
+HostAction KeyTranslator::keyDown(const SDL_KeyboardEvent& event, std::int64_t nowNs,
+                                  machine::KeyboardBuffer& buffer) {
   if (event.repeat != 0) {
     // The window system's repeat, and the text it brings: the held key repeats by our clock.
     textOwner_ = TextOwner::Ignored;
-    return HostKey::None;
+    return HostAction::None;
   }
   const SDL_Scancode key = event.keysym.scancode;
-  const HostKey hostKey = hostKeyFor(event.keysym);
-  if (hostKey != HostKey::None) {
+  const HostAction action = hostActionFor(event.keysym);
+  if (action != HostAction::None) {
     repeat_.press(key, std::nullopt, nowNs);
     textOwner_ = TextOwner::Ignored;
-    return hostKey;
+    return action;
   }
-  const std::optional<machine::Key> entry = entryForKeyDown(key, event.keysym.mod);
+  std::optional<machine::Key> entry = boundEntry(bindings_, static_cast<KeyUsage>(key));
+  if (!entry) entry = entryForKeyDown(key, event.keysym.mod);
   repeat_.press(key, entry, nowNs);
   if (entry) {
     buffer.push(*entry);
-    // One entry per press, even should the window system also send text for it.
+    // One entry per press, even should the window system also send text for it (a bound
+    // Space's).
     textOwner_ = TextOwner::Ignored;
   } else {
     textOwner_ = TextOwner::PressedKey;
     textKey_ = key;
   }
-  return HostKey::None;
+  return HostAction::None;
 }
 
 void KeyTranslator::keyUp(const SDL_KeyboardEvent& event) {
@@ -267,10 +273,10 @@ void KeyTranslator::textInput(const char* utf8, machine::KeyboardBuffer& buffer)
   }
 }
 
-HostKey KeyTranslator::keyDownWhilePaused(const SDL_KeyboardEvent& event) {
+HostAction KeyTranslator::keyDownWhilePaused(const SDL_KeyboardEvent& event) {
   textOwner_ = TextOwner::Ignored;
-  if (event.repeat != 0) return HostKey::None;
-  return hostKeyFor(event.keysym);
+  if (event.repeat != 0) return HostAction::None;
+  return hostActionFor(event.keysym);
 }
 
 void KeyTranslator::focusLost() {
@@ -281,20 +287,20 @@ void KeyTranslator::focusLost() {
 namespace {
 
 // The repeat tells held things apart by number: the keyboard's scan codes, then the pad's.
-int padRepeatKey(int padKey) {
-  return SDL_NUM_SCANCODES + padKey;
+int padRepeatKey(PadKey key) {
+  return SDL_NUM_SCANCODES + static_cast<int>(key);
 }
 
 }  // namespace
 
-void KeyTranslator::padDown(int padKey, machine::Key entry, std::int64_t nowNs,
-                            machine::KeyboardBuffer& buffer) {
-  repeat_.press(padRepeatKey(padKey), entry, nowNs);
+void KeyTranslator::padDown(PadKey key, std::int64_t nowNs, machine::KeyboardBuffer& buffer) {
+  const machine::Key entry = keyForPadKey(key);
+  repeat_.press(padRepeatKey(key), entry, nowNs);
   buffer.push(entry);
 }
 
-void KeyTranslator::padUp(int padKey) {
-  repeat_.release(padRepeatKey(padKey));
+void KeyTranslator::padUp(PadKey key) {
+  repeat_.release(padRepeatKey(key));
 }
 
 void KeyTranslator::repeatDue(std::int64_t nowNs, machine::KeyboardBuffer& buffer) {

@@ -87,10 +87,11 @@ SdlWindow::~SdlWindow() {
   SDL_DestroyWindow(window_);
 }
 
-bool SdlWindow::present(const machine::Screen& screen, std::int64_t atNs) {
+bool SdlWindow::present(const machine::Screen& screen, std::int64_t atNs,
+                        const MessageLines& messages) {
   Rgb border = borderColour(screen, borderMode_);
   if (paused_) border = pausedBorderColour(border);
-  const PresentedPicture::Change change = picture_.update(screen, atNs, border);
+  const PresentedPicture::Change change = picture_.update(screen, atNs, border, messages);
   if (change == PresentedPicture::Change::None) return false;
   draw(picture_.next(), border, change == PresentedPicture::Change::Whole);
   picture_.drawn();

@@ -17,6 +17,7 @@
 #include "host/output/presented_picture.h"
 #include "host/output/sharp_scaler.h"
 #include "host/output/viewport.h"
+#include "host/shell/message_lines.h"
 #include "host/shell/settings.h"
 
 namespace machine {
@@ -36,9 +37,10 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Called by the host at every present with the program's time (ns): draws the screen as it
-  // shows at that time unless the window already shows exactly that. True when drawn.
-  bool present(const machine::Screen& screen, std::int64_t atNs);
+  // Called by the host at every present with the program's time (ns) and the messages to show
+  // over the picture: draws the screen as it shows at that time with them unless the window
+  // already shows exactly that. True when drawn.
+  bool present(const machine::Screen& screen, std::int64_t atNs, const MessageLines& messages);
   // Called by the host on a window event (exposed, resized, shown, ...): the next present
   // draws the whole window.
   void needsWholePicture() { picture_.needWhole(); }

@@ -1,5 +1,8 @@
 #include "host/shell/settings.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace host {
 
 std::string_view scaleModeName(ScaleMode mode) {
@@ -30,6 +33,13 @@ std::optional<BorderMode> borderModeNamed(std::string_view name) {
     if (name == borderModeName(mode)) return mode;
   }
   return std::nullopt;
+}
+
+float outputGain(const Settings& settings) {
+  const int volume = std::clamp(settings.volume, Settings::kLowestVolume, Settings::kHighestVolume);
+  if (settings.muted || volume == 0) return 0.0f;
+  const float decibelsDown = static_cast<float>(Settings::kHighestVolume - volume) * 3.0f / 10.0f;
+  return std::pow(10.0f, -decibelsDown / 20.0f);
 }
 
 Settings overridden(Settings settings, const SettingsOverrides& overrides) {

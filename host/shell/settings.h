@@ -99,7 +99,7 @@ Settings withPlayerChanges(Settings kept, const Settings& before, const Settings
 // window moved or resized), with all of the run's settings as they now are.
 using SettingsChanged = std::function<void(const Settings&)>;
 
-// The host keys' volume steps: `steps` (+1 up, -1 down) of 10 %, held within 0..100.
+// The host keys' volume steps: `steps` (+1 up, -1 down) of 10 (3 dB each), held within 0..100.
 constexpr int steppedVolume(int volume, int steps) {
   const int next = volume + steps * Settings::kVolumeStep;
   return next < Settings::kLowestVolume    ? Settings::kLowestVolume
@@ -107,11 +107,9 @@ constexpr int steppedVolume(int volume, int steps) {
                                            : next;
 }
 
-// The gain a host's sound output is set to, 0..1: the volume's share of the full level, 0 when
-// muted.
-constexpr float outputGain(const Settings& settings) {
-  return settings.muted ? 0.0f : static_cast<float>(settings.volume) / 100.0f;
-}
+// The gain a host's sound output is set to, 0..1, even in loudness: 1 at volume 100 (where the
+// loudest sound peaks at -6 dBFS), 3 dB less for each 10 below it, 0 at volume 0 and when muted.
+float outputGain(const Settings& settings);
 
 // The names used in the settings file and on the command line ("sharp", "integer", "smooth";
 // "colour", "black"), and back; nullopt for a name that is none of them.

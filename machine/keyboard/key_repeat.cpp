@@ -1,13 +1,18 @@
 #include "machine/keyboard/key_repeat.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace machine {
 
+KeyRepeat::KeyRepeat(Timing timing)
+    : timing_{std::max<std::int64_t>(timing.delayNs, 0),
+              std::max<std::int64_t>(timing.repeatsPer100Seconds, 1)} {}
+
 void KeyRepeat::press(int physicalKey, std::optional<Key> entry, std::int64_t nowNs) {
   heldKey_ = physicalKey;
   entry_ = entry;
-  firstRepeatNs_ = nowNs + kDelayNs;
+  firstRepeatNs_ = nowNs + timing_.delayNs;
   repeatsMade_ = 0;
 }
 
@@ -36,6 +41,11 @@ std::optional<Key> KeyRepeat::takeDue(std::int64_t nowNs) {
     // Late by more than a whole interval: the next repeat comes one interval from now.
     firstRepeatNs_ = nowNs;
     repeatsMade_ = 1;
+  } else if (repeatsMade_ == timing_.repeatsPer100Seconds) {
+    // 100 s of repeats make exactly 100 s: counted from there on, the same times, and the
+    // product in repeatTime stays small however long the key is held.
+    firstRepeatNs_ += kHundredSecondsNs;
+    repeatsMade_ = 0;
   }
   return entry_;
 }

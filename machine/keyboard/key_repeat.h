@@ -1,8 +1,10 @@
 #pragma once
-// Auto-repeat as the original keyboard makes it from the key being held: the first repeat
-// 0.5 s after the press, then 10.9 a second, until the key is released or another key goes
-// down. The window system's own repeats are ignored; the host asks this instead. Pure: times
-// are the host clock's nanoseconds. Game thread.
+// Auto-repeat as the original keyboard makes it from the key being held: the first repeat a
+// delay after the press, then at a steady rate, until the key is released or another key goes
+// down. By default the original machine's own typematic rate, 0.5 s then 10.9 a second; the
+// player may set another, as that machine's rate could be set. The window system's own repeats
+// are ignored; the host asks this instead. Pure: times are the host clock's nanoseconds. Game
+// thread.
 
 #include <cstdint>
 #include <optional>
@@ -11,12 +13,21 @@
 
 namespace machine {
 
+// When a held key repeats: the first repeat `delayNs` after the press, then
+// `repeatsPer100Seconds` / 100 a second (at least one in 100 s), each repeat's time computed from
+// the first one so that the rate stays exact.
+struct KeyRepeatTiming {
+  std::int64_t delayNs = 500'000'000;
+  std::int64_t repeatsPer100Seconds = 1090;
+};
+
 class KeyRepeat {
  public:
-  static constexpr std::int64_t kDelayNs = 500'000'000;
-  // 1 / 10.9 s, kept exact by computing each repeat's time from the first one.
-  static constexpr std::int64_t kIntervalNumeratorNs = 10'000'000'000;
-  static constexpr std::int64_t kIntervalDenominator = 109;
+  using Timing = KeyRepeatTiming;
+  static constexpr std::int64_t kDelayNs = Timing{}.delayNs;
+
+  KeyRepeat() = default;
+  explicit KeyRepeat(Timing timing);
 
   // Physical key `physicalKey` went down at `nowNs`; it becomes the held key. `entry` is what
   // each repeat puts into the buffer (none yet when its text is still to come, none at all for
@@ -36,10 +47,12 @@ class KeyRepeat {
   std::optional<Key> takeDue(std::int64_t nowNs);
 
  private:
+  static constexpr std::int64_t kHundredSecondsNs = 100'000'000'000;
   std::int64_t repeatTime(std::int64_t index) const {
-    return firstRepeatNs_ + index * kIntervalNumeratorNs / kIntervalDenominator;
+    return firstRepeatNs_ + index * kHundredSecondsNs / timing_.repeatsPer100Seconds;
   }
 
+  Timing timing_;
   int heldKey_ = -1;
   std::optional<Key> entry_;
   std::int64_t firstRepeatNs_ = 0;

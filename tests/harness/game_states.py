@@ -50,7 +50,9 @@ class Model:
         self.briefing = model_pictures.variants(pictures, "briefing")
         self.controls = model_pictures.variants(pictures, "controls")
         self.defeat = [pictures["defeat"]]
-        self.glyphs = model_pictures.GlyphReader(headless, "0123456789?=")
+        # The number input's digits, and the letters of the host's messages.
+        self.glyphs = model_pictures.GlyphReader(headless,
+                                                 "0123456789?=%ABCDEFGHIJKLMNOPQRSTUVWXYZ")
 
 
 def sanitizer_env():

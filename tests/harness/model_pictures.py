@@ -75,6 +75,27 @@ def pixel(picture, x, y):
     return tuple(picture[i:i + 3])
 
 
+# Where the host's messages for the player may show over the picture (host/output's message
+# overlay): right-aligned in the top right corner, up to three lines of up to 20 characters, 9
+# pixels apart, on a black backing one pixel wider than the text.
+MESSAGE_AREA = (WIDTH - 8 * 20 - 2, 0, WIDTH, 3 * 9 + 1)  # x from, y from, x to, y to
+
+
+def outside_messages(picture):
+    """The picture with the area the messages may cover blacked out, for comparing the
+    machine's picture whether or not a message shows over it."""
+    x0, y0, x1, y1 = MESSAGE_AREA
+    out = bytearray(picture)
+    for y in range(y0, y1):
+        out[(y * WIDTH + x0) * 3:(y * WIDTH + x1) * 3] = bytes((x1 - x0) * 3)
+    return bytes(out)
+
+
+def in_outside_messages(picture, candidates):
+    """Whether `picture` is one of `candidates` away from the messages' area."""
+    return outside_messages(picture) in [outside_messages(c) for c in candidates]
+
+
 def count_differences(a, b):
     return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
 
@@ -135,11 +156,27 @@ class GlyphReader:
 
     @staticmethod
     def shape(picture, row, column):
+        return GlyphReader.shape_at(picture, column * 8, row * 8)
+
+    @staticmethod
+    def shape_at(picture, left, top):
         bits = []
-        for y in range(row * 8, row * 8 + 8):
-            for x in range(column * 8, column * 8 + 8):
+        for y in range(top, top + 8):
+            for x in range(left, left + 8):
                 bits.append("1" if pixel(picture, x, y) != (0, 0, 0) else "0")
         return "".join(bits)
+
+    def message_shows(self, picture, line, text):
+        """Whether line `line` (from 0) of the host's messages shows `text`: its glyphs in white,
+        right-aligned in the top right corner, with the black backing to their left."""
+        left, top = WIDTH - 1 - 8 * len(text), 9 * line + 1
+        if any(pixel(picture, left - 1, y) != (0, 0, 0) for y in range(top - 1, top + 9)):
+            return False
+        cells = [(left + 8 * i, top) for i in range(len(text))]
+        white = all(pixel(picture, x, y) in ((0, 0, 0), (255, 255, 255))
+                    for cx, cy in cells for y in range(cy, cy + 8) for x in range(cx, cx + 8))
+        return white and all(self.shapes.get(self.shape_at(picture, x, y)) == c
+                             for (x, y), c in zip(cells, text))
 
     def row_text(self, picture, row):
         """Row `row` (from 1) of a 40-column text picture; "?" for a cell of unknown shape."""

@@ -23,13 +23,26 @@ TEST(Settings, volumeStepsByTenAndStaysWithinZeroToHundred) {
   }
 }
 
-TEST(Settings, outputGainIsTheVolumeShareAndSilentWhenMuted) {
-  Settings s;
-  EXPECT_EQ(host::outputGain(s), 1.0f);
-  s.volume = 40;
-  EXPECT_FLOAT_EQ(host::outputGain(s), 0.4f);
-  s.muted = true;
-  EXPECT_EQ(host::outputGain(s), 0.0f);
+TEST(Settings, outputGainStepsThreeDecibelsATenFromFullAtHundredToSilentAtZero) {
+  struct Case {
+    int volume;
+    bool muted;
+    float gain;
+  };
+  const Case cases[] = {
+      {100, false, 1.0f},    {90, false, 0.70795f},  // -3 dB
+      {50, false, 0.17783f},                         // -15 dB
+      {20, false, 0.06310f},                         // -24 dB
+      {10, false, 0.04467f},                         // -27 dB: 0.71 of 20, as 90 is of 100
+      {1, false, 0.03273f},                          // -29.7 dB: the least that sounds
+      {0, false, 0.0f},      {100, true, 0.0f},     {40, true, 0.0f},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    s.volume = c.volume;
+    s.muted = c.muted;
+    EXPECT_NEAR(host::outputGain(s), c.gain, 2e-5f) << c.volume << (c.muted ? " muted" : "");
+  }
 }
 
 TEST(Settings, modeNamesGoBothWaysAndRejectOthers) {

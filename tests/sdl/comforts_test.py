@@ -6,16 +6,22 @@ desktop's manners (icon, class, the window's place kept from one run to the next
 Usage: comforts_test.py --korvalen PATH --headless PATH SCENARIO
 
 host_keys: at the main menu, each host key (Pause, F12, Ctrl+M, Ctrl+Minus, Ctrl+Plus, Ctrl+=,
-  the keypad's minus and plus with Ctrl) does its work (the title bar, the settings kept) and the
-  game never sees it: the number input stays empty, and a 7 typed after them shows. Ctrl+Q
-  ends the program with status 0. On the controls page, which waits for any key, none of them
-  ends the wait; a space does.
+  the keypad's minus and plus with Ctrl) does its work (the title bar, the settings kept, the
+  volume shown in the picture) and the game never sees it: the number input stays empty, and a
+  7 typed after them shows. Ctrl+Q ends the program with status 0. On the controls page, which
+  waits for any key, none of them ends the wait; a space does.
+messages: in a 1280 x 960 window at the menu, Pause shows PAUSED in the picture within 0.5 s,
+  and within 4 s of the pause's end the picture is the machine's again, to the pixel; Ctrl+M
+  shows SOUND OFF, gone within 4 s.
 volume: the beep of a full number line, recorded by SDL's disk audio driver, at volume 100, 50
-  (Ctrl+Minus five times), muted (Ctrl+M), and 60 (Ctrl+Plus, which ends the mute).
+  (Ctrl+Minus five times: 15 dB down), muted (Ctrl+M: no sound at all), and 60 (Ctrl+Plus, which
+  ends the mute: 12 dB down).
+volume_options: the same beep with --volume 100, 90, 20 and 10: 90 peaks at 0.71 of 100, and 10
+  at 0.71 of 20 (3 dB a step); with --mute it is silent.
 pause_STATE (title, menu, battle, impact, tone): F12 in that state; while paused the picture
-  stands still, the title bar says so, keys are dropped; F12 again goes on, and the frame log
-  shows the program's clock stood still: the title's phases, the battle's iteration grid and the
-  timed waits go on as if no time had passed.
+  stands still with PAUSED over it, the title bar says so, keys are dropped; F12 again goes on,
+  and the frame log shows the program's clock stood still: the title's phases, the battle's
+  iteration grid and the timed waits go on as if no time had passed.
 scale_border: --scale integer in a 1000 x 700 window puts the menu at 640 x 480 in the middle
   with a black letterbox (text mode); the paused letterbox is shaded, the picture kept exact;
   --scale smooth blends across pixel edges where sharp does not.
@@ -34,11 +40,16 @@ sys.dont_write_bytecode = True
 
 from harness import sound_analysis
 from harness.game_states import Model, Session, fill_number_line, reach, sanitizer_env
+from harness.model_pictures import MESSAGE_AREA, in_outside_messages
 from harness.x_session import Game, check, private_display, run_check, wait_for
 
 PAUSED_TITLE = "KORVALEN - paused"
 FRAME_NS = 1_000_000_000 // 60
 PAUSE_S = 1.5
+# How soon a host key's message shows in the picture, and how soon after its end the picture
+# is the machine's again (a message shows for 2 s).
+MESSAGE_SHOWS_S = 0.5
+MESSAGE_GONE_S = 4.0
 STANDARD_COLOURS = {(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0),
                     (170, 0, 170), (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255),
                     (85, 255, 85), (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85),
@@ -66,9 +77,16 @@ def close_window(game):
 
 
 def menu_untouched(session, model, what):
-    """The number input still empty and waiting: any key the game had seen would show."""
+    """The number input still empty and waiting: any key the game had seen would show. (A
+    host key's message may show over the top right corner meanwhile.)"""
     picture = session.picture()
-    check(picture in model.menu, f"the menu changed after {what}")
+    check(in_outside_messages(picture, model.menu), f"the menu changed after {what}")
+
+
+def wait_for_message(session, model, text, timeout, line=0):
+    """Waits until `text` shows as line `line` of the messages over the picture; the picture."""
+    return wait_for(lambda: (p := session.picture()) and model.glyphs.message_shows(p, line, text)
+                    and p, timeout, f"{text} over the picture", interval=0.02)
 
 
 # --- host keys ----------------------------------------------------------------------------
@@ -94,6 +112,7 @@ def scenario_host_keys(korvalen, headless, xvfb):
             wait_for(lambda: os.path.exists(game.settings_file()) and
                      kept_settings(game).get("volume") == volume, 5,
                      f"volume {volume} kept after {key}")
+            wait_for_message(session, model, f"VOLUME {volume}%", 5)
             menu_untouched(session, model, key)
         game.keys("ctrl+m")
         wait_for(lambda: kept_settings(game).get("muted") is True, 5, "muted kept after Ctrl+M")
@@ -116,7 +135,8 @@ def scenario_host_keys(korvalen, headless, xvfb):
                     "ctrl+plus", "ctrl+KP_Subtract", "ctrl+KP_Add"):
             game.keys(key)
         time.sleep(0.5)
-        check(session.picture() in model.controls, "the controls page ended on a host key")
+        check(in_outside_messages(session.picture(), model.controls),
+              "the controls page ended on a host key")
         game.type(" ")
         wait_for(lambda: session.picture() not in model.controls, 5, "the battle after a space")
         close_window(game)
@@ -165,9 +185,66 @@ def scenario_volume(korvalen, headless, xvfb):
         print("beep peaks: " + ", ".join(f"{p:.4f}" for p in peaks))
         # The muted beep is no burst at all.
         check(len(peaks) == 3, f"{len(peaks)} bursts of sound, wanted 3 (one muted)")
-        for got, want in zip(peaks[1:], (0.5, 0.6)):
+        for got, volume in zip(peaks[1:], (50, 60)):
+            want = 10 ** (-(100 - volume) * 3 / 10 / 20)
             check(abs(got / peaks[0] - want) < 0.02,
-                  f"a beep at {got / peaks[0]:.3f} of full volume, wanted {want}")
+                  f"a beep at volume {volume} at {got / peaks[0]:.3f} of full volume, wanted "
+                  f"{want:.3f}")
+
+
+def scenario_volume_options(korvalen, headless, xvfb):
+    model = Model(headless)
+    peaks = {}
+    for volume in (100, 90, 20, 10, "mute"):
+        args = ("--mute",) if volume == "mute" else ("--volume", str(volume))
+        with Session(korvalen, xvfb, args=args) as session:
+            reach(session, model, "menu")
+            fill_number_line(session, model)
+            session.game.type("1")
+            time.sleep(0.6)
+            close_window(session.game)
+            bursts = beep_peaks(sound_analysis.read_f32(session.game.audio_file))
+            check(len(bursts) == (0 if volume == "mute" else 1),
+                  f"{len(bursts)} bursts of sound with {' '.join(args)}")
+            peaks[volume] = bursts[0] if bursts else 0.0
+    print("beep peaks: " + ", ".join(f"{v}: {p:.4f}" for v, p in peaks.items()))
+    for low, high in ((90, 100), (10, 20)):
+        ratio = peaks[low] / peaks[high]
+        print(f"--volume {low} peaks at {ratio:.3f} of --volume {high}")
+        check(abs(ratio - 0.71) <= 0.05, f"--volume {low} peaks at {ratio:.3f} of --volume {high}, "
+              "wanted 0.71 (3 dB)")
+
+
+# --- messages ---------------------------------------------------------------------------
+
+
+def scenario_messages(korvalen, headless, xvfb):
+    model = Model(headless)
+    with Session(korvalen, xvfb) as session:
+        game = session.game
+        reach(session, model, "menu")
+        size = game.geometry()[2:]
+        check(size == (1280, 960), f"the window is {size}, wanted 1280 x 960")
+        session.keys.tap("Pause")
+        pressed = time.monotonic()
+        wait_for_message(session, model, "PAUSED", 5)
+        shown_s = time.monotonic() - pressed
+        print(f"PAUSED showed {shown_s * 1000:.0f} ms after the key")
+        check(shown_s <= MESSAGE_SHOWS_S, f"PAUSED showed {shown_s:.2f} s after the key")
+        session.keys.tap("Pause")
+        ended = time.monotonic()
+        session.wait_for_picture(model.menu, MESSAGE_GONE_S, "the menu as it was after the pause")
+        print(f"the picture was the machine's again {(time.monotonic() - ended) * 1000:.0f} ms "
+              "after the pause")
+
+        game.keys("ctrl+m")
+        pressed = time.monotonic()
+        wait_for_message(session, model, "SOUND OFF", 5)
+        session.wait_for_picture(model.menu, MESSAGE_GONE_S + 1, "the menu without SOUND OFF")
+        gone_s = time.monotonic() - pressed
+        print(f"SOUND OFF showed for {gone_s:.2f} s")
+        check(gone_s <= MESSAGE_GONE_S, f"SOUND OFF still showed {gone_s:.2f} s after Ctrl+M")
+        close_window(game)
 
 
 # --- pause ------------------------------------------------------------------------------
@@ -185,7 +262,7 @@ def scenario_pause(korvalen, headless, xvfb, state):
             time.sleep(1.0)  # well into the main loop
         session.keys.tap("F12")
         wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "the paused title")
-        still = session.picture()
+        still = wait_for_message(session, model, "PAUSED", 5)
         game.type("5")  # dropped: no key reaches the game while paused
         time.sleep(PAUSE_S)
         check(session.picture() == still, "the picture moved while paused")
@@ -355,9 +432,12 @@ def scenario_scale_border(korvalen, headless, xvfb):
                 check(screenshot_pixel(shot, wx + 180 + 2 * 100, wy + 110 + 46) != (0, 0, 0) or
                       any(screenshot_pixel(shot, wx + 180 + x, wy + 110 + 46) != (0, 0, 0)
                           for x in range(144, 450)), "the menu's heading inside the rectangle")
-                # Paused: the letterbox shaded, the picture itself exactly as it was.
-                inside = [screenshot_pixel(shot, wx + 180 + x, wy + 110 + y)
-                          for y in range(0, 480, 7) for x in range(0, 640, 5)]
+                # Paused: the letterbox shaded, the picture itself exactly as it was (but for
+                # the PAUSED over its corner).
+                mx, _, _, my = MESSAGE_AREA
+                samples = [(x, y) for y in range(0, 480, 7) for x in range(0, 640, 5)
+                           if not (x >= 2 * mx and y < 2 * my)]
+                inside = [screenshot_pixel(shot, wx + 180 + x, wy + 110 + y) for x, y in samples]
                 session.keys.tap("F12")
                 wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "the paused title")
                 time.sleep(0.3)
@@ -366,8 +446,7 @@ def scenario_scale_border(korvalen, headless, xvfb):
                 check(shade != (0, 0, 0) and shade[0] == shade[1] == shade[2],
                       f"the paused letterbox {shade}, wanted a grey shade")
                 check([screenshot_pixel(paused, wx + 180 + x, wy + 110 + y)
-                       for y in range(0, 480, 7) for x in range(0, 640, 5)] == inside,
-                      "the picture changed when paused")
+                       for x, y in samples] == inside, "the picture changed when paused")
                 session.keys.tap("F12")
             else:
                 # The 4:3 rectangle of 1000 x 700: 933 x 700 at x 33. Count colours that are
@@ -436,6 +515,8 @@ def scenario_desktop(korvalen, headless, xvfb):
 SCENARIOS = {
     "host_keys": scenario_host_keys,
     "volume": scenario_volume,
+    "volume_options": scenario_volume_options,
+    "messages": scenario_messages,
     "scale_border": scenario_scale_border,
     "desktop": scenario_desktop,
     "pause_automatic": scenario_pause_automatic,

@@ -8,9 +8,10 @@ with `korvalen --record`. Then:
 - the session kept in $XDG_STATE_HOME (sessions/, and last-session.txt) is the same recording;
 - korvalen-headless plays the recording to the program's own end (exit status 0), and, cut
   before each answer, shows the very end screens the window showed, with the score of the kills;
-- `korvalen --play` shows both end screens again in the window, while keys typed at it (Esc
-  fires in a battle, N ends the program) change nothing and its pause holds it, and ends by
-  itself with status 0, as long after its start as the session lasted.
+- `korvalen --play` shows both end screens again in the window, with PLAYBACK over the picture
+  all along, while keys typed at it (Esc fires in a battle, N ends the program) change nothing
+  and its pause holds it, and ends by itself with status 0, as long after its start as the
+  session lasted.
 
 Usage: recording_test.py --korvalen PATH --headless PATH [--json FILE]
 """
@@ -26,7 +27,7 @@ sys.dont_write_bytecode = True
 
 from harness import model_pictures, winning_player
 from harness.game_states import BLACK, BROWN, Model, Session, looks_like_battlefield, reach
-from harness.model_pictures import pixel
+from harness.model_pictures import in_outside_messages, pixel
 from harness.x_session import TestFailure, check, private_display, run_check, wait_for
 
 ENEMY_POWER = "3"       # warheads fall within seconds, the cursor takes a step every 4 frames
@@ -106,8 +107,9 @@ def in_battle(picture):
 
 
 def on_end_screen(picture):
-    # The end screens fill the whole screen with their colour; the battle's corner is sky.
-    return all(pixel(picture, x, y) != BLACK for x, y in ((4, 4), (315, 4), (4, 195)))
+    # The end screens fill the whole screen with their colour; the battle's corners are sky
+    # (the top right one may hold a message of the window's).
+    return all(pixel(picture, x, y) != BLACK for x, y in ((4, 4), (315, 195), (4, 195)))
 
 
 def wait_end_screen(session, timeout, what):
@@ -243,6 +245,8 @@ def body(args, figures):
             session.focus()
             wait_for(lambda: in_battle(session.picture()), 60, "the played battle",
                      interval=0.05)
+            check(model.glyphs.message_shows(session.picture(), 0, "PLAYBACK"),
+                  "PLAYBACK over the played battle")
             # The player's keys are not the recording's: Esc would fire, N would end the
             # program at the end screen.
             session.keys.send(["Escape", "Left", "Escape", "space", "n"], rate=10)
@@ -252,12 +256,15 @@ def body(args, figures):
             held = session.picture()
             time.sleep(PAUSE_SECONDS)
             check(session.picture() == held, "the playback stands still while paused")
+            check(model.glyphs.message_shows(held, 1, "PAUSED"), "PAUSED under PLAYBACK")
             session.keys.tap("Pause")
             say("the first end screen, played in the window")
-            session.wait_for_picture(first_model, 90, "the first end screen played back")
+            wait_for(lambda: in_outside_messages(session.picture(), first_model), 90,
+                     "the first end screen played back", interval=0.02)
             session.keys.send(["n", "Escape"], rate=10)
             say("the second end screen, played in the window")
-            session.wait_for_picture(second_model, 90, "the second end screen played back")
+            wait_for(lambda: in_outside_messages(session.picture(), second_model), 90,
+                     "the second end screen played back", interval=0.02)
             status, _ = session.wait_end(time.monotonic_ns(), timeout=15)
             check(status == 0, f"the playback ended with status {status}")
             errors = [line for line in session.stderr().splitlines()

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/shell/settings.h"
 #include "machine/keyboard/key_repeat.h"
 #include "tests/support/key_entries.h"
 
@@ -120,10 +121,11 @@ TEST(SdlKeys, textWithoutAKeyPressUsesTheUsLayoutsScanCodes) {
 TEST(SdlKeys, hostKeysToggleFullScreen) {
   KeyTranslator translator;
   machine::KeyboardBuffer buffer;
-  EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_F11), 0, buffer), HostKey::ToggleFullScreen);
+  EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_F11), 0, buffer),
+            HostAction::ToggleFullScreen);
   EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_KP_ENTER, KMOD_RALT), 0, buffer),
-            HostKey::ToggleFullScreen);
-  EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_RETURN), 0, buffer), HostKey::None);
+            HostAction::ToggleFullScreen);
+  EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_RETURN), 0, buffer), HostAction::None);
   EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{{13, 28}}));
 }
 
@@ -132,39 +134,39 @@ TEST(SdlKeys, hostKeysAreKnownByTheirModifiersAndTheLayout) {
     SDL_Scancode position;
     SDL_Keycode layoutKey;
     std::uint16_t modifiers;
-    HostKey expected;
+    HostAction expected;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, HostKey::TogglePause},
-      {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, HostKey::TogglePause},
-      {SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, HostKey::TogglePause},
-      {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL, HostKey::ToggleMute},
-      {SDL_SCANCODE_Q, SDLK_q, KMOD_RCTRL, HostKey::Quit},
-      {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, HostKey::VolumeDown},
-      {SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LCTRL, HostKey::VolumeUp},
-      {SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, HostKey::VolumeUp},
-      {SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, KMOD_LCTRL, HostKey::VolumeUp},  // German layout
-      {SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_LCTRL | KMOD_NUM, HostKey::VolumeDown},
-      {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_RCTRL, HostKey::VolumeUp},
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, HostAction::TogglePause},
+      {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, HostAction::TogglePause},
+      {SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, HostAction::TogglePause},
+      {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL, HostAction::ToggleMute},
+      {SDL_SCANCODE_Q, SDLK_q, KMOD_RCTRL, HostAction::Quit},
+      {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, HostAction::VolumeDown},
+      {SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LCTRL, HostAction::VolumeUp},
+      {SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, HostAction::VolumeUp},
+      {SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, KMOD_LCTRL, HostAction::VolumeUp},  // German layout
+      {SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_LCTRL | KMOD_NUM, HostAction::VolumeDown},
+      {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_RCTRL, HostAction::VolumeUp},
       // On a French layout the key at Q's place types A: Ctrl on it is no quit, and the key
       // typing Q (at A's place) is.
-      {SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, HostKey::None},
-      {SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL, HostKey::Quit},
+      {SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, HostAction::None},
+      {SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL, HostAction::Quit},
       // Without Ctrl, or with AltGr (Ctrl+Alt), these keys type for the game.
-      {SDL_SCANCODE_M, SDLK_m, KMOD_NONE, HostKey::None},
-      {SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT, HostKey::None},
-      {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_NONE, HostKey::None},
-      {SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_NUM, HostKey::None},
-      {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, HostKey::None},
-      {SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT, HostKey::None},
-      {SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, HostKey::None},
+      {SDL_SCANCODE_M, SDLK_m, KMOD_NONE, HostAction::None},
+      {SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT, HostAction::None},
+      {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_NONE, HostAction::None},
+      {SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_NUM, HostAction::None},
+      {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, HostAction::None},
+      {SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT, HostAction::None},
+      {SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, HostAction::None},
   };
   for (const Case& c : cases) {
     SDL_Keysym key{};
     key.scancode = c.position;
     key.sym = c.layoutKey;
     key.mod = c.modifiers;
-    EXPECT_EQ(hostKeyFor(key), c.expected)
+    EXPECT_EQ(hostActionFor(key), c.expected)
         << SDL_GetScancodeName(c.position) << " modifiers " << c.modifiers;
   }
 }
@@ -189,7 +191,7 @@ TEST(SdlKeys, hostKeysAndTheTextTheyBringNeverReachTheBuffer) {
     KeyTranslator translator;
     machine::KeyboardBuffer buffer;
     EXPECT_NE(translator.keyDown(keyEvent(c.position, c.modifiers, false, c.layoutKey), 0, buffer),
-              HostKey::None);
+              HostAction::None);
     if (c.text != nullptr) translator.textInput(c.text, buffer);
     // Held: the host makes no repeat of it either.
     EXPECT_EQ(translator.nextRepeatNs(), INT64_MAX);
@@ -202,18 +204,70 @@ TEST(SdlKeys, whilePausedOnlyHostKeysCount) {
   KeyTranslator translator;
   machine::KeyboardBuffer buffer;
   EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_A, KMOD_NONE, false, SDLK_a)),
-            HostKey::None);
+            HostAction::None);
   translator.textInput("a", buffer);
-  EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_ESCAPE)), HostKey::None);
+  EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_ESCAPE)), HostAction::None);
   translator.textInputWhilePaused();
   EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_PAUSE, KMOD_NONE, true)),
-            HostKey::None);  // the window system's repeat of a held pause key
-  EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_F12)), HostKey::TogglePause);
+            HostAction::None);  // the window system's repeat of a held pause key
+  EXPECT_EQ(translator.keyDownWhilePaused(keyEvent(SDL_SCANCODE_F12)), HostAction::TogglePause);
   EXPECT_TRUE(takeAll(buffer).empty());
   // After the pause the keys go in again.
   translator.keyDown(keyEvent(SDL_SCANCODE_B, KMOD_NONE, false, SDLK_b), 0, buffer);
   translator.textInput("b", buffer);
   EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{{'b', 48}}));
+}
+
+TEST(SdlKeys, aBoundKeyTypesItsBattleKeyAndRepeatsItAtTheSetRate) {
+  KeyBindings bindings;
+  bindings.keys[static_cast<int>(BattleKey::Fire)] = {41, 44, 224};  // Escape, Space, Left Ctrl
+  bindings.keys[static_cast<int>(BattleKey::Up)] = {82, 26};         // Up, W
+  const KeyRepeatRate rate{250, 2000};                               // 0.25 s, then 20 a second
+  struct Case {
+    const char* what;
+    SDL_KeyboardEvent down;
+    const char* text;  // what the window system types for the press
+    machine::Key expected;
+  };
+  const Case cases[] = {
+      {"Space, its space dropped", keyEvent(SDL_SCANCODE_SPACE), " ", {27, 1}},
+      {"Left Ctrl", keyEvent(SDL_SCANCODE_LCTRL, KMOD_LCTRL), nullptr, {27, 1}},
+      {"W, shifted, its W dropped", keyEvent(SDL_SCANCODE_W, KMOD_LSHIFT), "W", {0, 72}},
+      {"Esc, as ever", keyEvent(SDL_SCANCODE_ESCAPE), "\x1B", {27, 1}},
+      {"an arrow bound nowhere still its own", keyEvent(SDL_SCANCODE_LEFT), nullptr, {0, 75}},
+  };
+  for (const Case& c : cases) {
+    KeyTranslator translator(bindings, rate);
+    machine::KeyboardBuffer buffer;
+    EXPECT_EQ(translator.keyDown(c.down, 0, buffer), HostAction::None) << c.what;
+    if (c.text != nullptr) translator.textInput(c.text, buffer);
+    EXPECT_EQ(translator.nextRepeatNs(), 250 * kMs) << c.what;
+    translator.repeatDue(250 * kMs, buffer);
+    EXPECT_EQ(translator.nextRepeatNs(), 300 * kMs) << c.what;
+    EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{c.expected, c.expected})) << c.what;
+  }
+  // A host key stays the host's, bound or not: Ctrl+M with Left Ctrl held mutes.
+  KeyTranslator translator(bindings, rate);
+  machine::KeyboardBuffer buffer;
+  EXPECT_EQ(translator.keyDown(keyEvent(SDL_SCANCODE_M, KMOD_LCTRL, false, SDLK_m), 0, buffer),
+            HostAction::ToggleMute);
+}
+
+TEST(SdlKeys, theDefaultBindingsChangeNoEntry) {
+  // Every key a US keyboard has, pressed with and without its text, gives the same with the
+  // default bindings as without any.
+  for (int key = SDL_SCANCODE_A; key < SDL_SCANCODE_KP_PERIOD; ++key) {
+    const SDL_KeyboardEvent down = keyEvent(static_cast<SDL_Scancode>(key));
+    KeyTranslator plain;
+    KeyTranslator bound{KeyBindings{}, KeyRepeatRate{}};
+    machine::KeyboardBuffer a;
+    machine::KeyboardBuffer b;
+    plain.keyDown(down, 0, a);
+    bound.keyDown(down, 0, b);
+    plain.textInput("k", a);
+    bound.textInput("k", b);
+    EXPECT_EQ(takeAll(a), takeAll(b)) << SDL_GetScancodeName(static_cast<SDL_Scancode>(key));
+  }
 }
 
 TEST(SdlKeys, aKeyTypedIntoAFullBufferIsDropped) {
