@@ -28,7 +28,9 @@ class ProgramOutput {
   void fail(std::string_view text) const;
 
  private:
-  bool errReaches_ = true;  // standard error goes to a console, a pipe or a file
+  // Standard error goes to a console, a pipe or a file: always on POSIX systems, where only
+  // the Windows program asks.
+  [[maybe_unused]] bool errReaches_ = true;
 };
 
 }  // namespace host
