@@ -25,10 +25,13 @@ import time
 
 from harness import model_pictures, sound_analysis
 from harness.model_pictures import WindowReader
-from harness.x_session import Game, check, private_display, run_check, wait_for
+from harness.x_session import (Game, TestFailure, check, private_display, run_check,
+                               wait_for)
 
 # Wine's own wait for a window manager (above), and then some.
 EXIT_SECONDS = 4.0
+# How long a recorded session goes on showing what the test waits for in its playback.
+PLAYED_SECONDS = 2.0
 # The title sequence and a little more, in steps of one frame.
 TITLE_SECONDS = 4.0
 FRAME = 1 / 60
@@ -101,6 +104,12 @@ def game_lines(game):
 
 def wait_for_picture(reader, pictures, what, timeout=30):
     return wait_for(lambda: reader.picture() in pictures, timeout, what)
+
+
+def wait_for_picture_under_messages(reader, pictures, what, timeout=10):
+    """As wait_for_picture, with the window's messages (SOUND OFF after Ctrl+M) left out."""
+    return wait_for(lambda: model_pictures.in_outside_messages(reader.picture(), pictures),
+                    timeout, what)
 
 
 def check_exit(game, after):
@@ -262,6 +271,18 @@ def record_typed_12(game, reader, model):
     wait_for_picture(reader, model.typed, "the typed 12 on the menu", 10)
 
 
+def shown_or_ended(game, reader, pictures):
+    """"shown" when the window shows one of `pictures` (under the window's messages: PLAYBACK
+    over a playback), "ended" when the program has ended (its window with it), else None."""
+    try:
+        if model_pictures.in_outside_messages(reader.picture(), pictures):
+            return "shown"
+    except TestFailure:  # the window went as it was read
+        if game.proc.poll() is None:
+            raise
+    return "ended" if game.proc.poll() is not None else None
+
+
 def check_whole_recording(path, model):
     check(os.path.exists(path), f"no recording at {path}")
     with open(path, "rb") as f:
@@ -297,7 +318,7 @@ def scenario_user_named_outside_the_code_page(args, model, xvfb, places):
             settings = os.path.join(home.settings, "settings.toml")
             wait_for(lambda: os.path.exists(settings), 30, f"the settings in {settings}")
             game.type("12")
-            wait_for_picture(reader, model.typed, "the typed 12 on the menu", 10)
+            wait_for_picture_under_messages(reader, model.typed, "the typed 12 on the menu")
             close_and_check_exit(game)
         lines = check_whole_recording(os.path.join(home.local, "last-session.txt"), model)
         check(not other_spellings(), f"folders of another spelling of {user}: "
@@ -320,6 +341,9 @@ def scenario_recordings_named_outside_the_code_page(args, model, xvfb, places):
                          args=["--record", windows_path(os.path.join(tmp, name))]) as (game,
                                                                                        reader):
                 record_typed_12(game, reader, model)
+                # The session goes on a while with the typed 12, so that its playback shows it
+                # as long, however slowly this machine takes its screenshots.
+                time.sleep(PLAYED_SECONDS)
                 close_and_check_exit(game)
         check(sorted(os.listdir(tmp)) == sorted(names), f"the recordings: {os.listdir(tmp)}")
         for name in names:
@@ -327,7 +351,10 @@ def scenario_recordings_named_outside_the_code_page(args, model, xvfb, places):
         for words in (["--play", windows_path(os.path.join(tmp, names[0]))],
                       [windows_path(os.path.join(tmp, names[1]))]):
             with running(args.korvalen, xvfb, args=words) as (game, reader):
-                wait_for_picture(reader, model.typed, f"{words}: the typed 12", 20)
+                seen = wait_for(lambda: shown_or_ended(game, reader, model.typed), 30,
+                                f"{words}: the typed 12")
+                check(seen == "shown", f"{words}: the playback ended before it showed the "
+                                       "typed 12")
                 status, _ = game.wait_exit(30)
                 check(status == 0, f"{words}: the playback ended with status {status}")
         print(f"recorded and played, with --play and alone: {', '.join(names)}")
@@ -367,7 +394,7 @@ def scenario_portable(args, model, xvfb, places):
             settings = os.path.join(copy, "settings.toml")
             wait_for(lambda: os.path.exists(settings), 30, f"the settings in {settings}")
             game.type("12")
-            wait_for_picture(reader, model.typed, "the typed 12 on the menu", 10)
+            wait_for_picture_under_messages(reader, model.typed, "the typed 12 on the menu")
             close_and_check_exit(game)
         lines = check_whole_recording(os.path.join(copy, "last-session.txt"), model)
         sessions = os.listdir(os.path.join(copy, "sessions"))
