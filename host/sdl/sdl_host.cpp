@@ -499,7 +499,8 @@ void SdlHost::setWindowIcon(std::span<const std::uint8_t> rgba, int size) {
 }
 
 void SdlHost::setPlayback(bool playing) {
-  impl_->apply(impl_->comforts.playbackChanged(playing), impl_->realNow());
+  const std::int64_t at = impl_->realNow();
+  impl_->apply(impl_->comforts.playbackChanged(playing, at), at);
 }
 
 void SdlHost::writeErrorLine(std::string_view line) {
