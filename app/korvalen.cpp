@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/game_state.h"
 #include "host/desktop/command_line.h"
+#include "host/desktop/pictures_folder.h"
+#include "host/desktop/screenshot_files.h"
 #include "host/desktop/session_files.h"
 #include "host/desktop/settings_file.h"
 #include "host/desktop/user_paths.h"
@@ -22,6 +26,7 @@
 #include "machine/services/services.h"
 #include "screens/program.h"
 #include "tools/headless/emblem_icon.h"
+#include "tools/headless/image_files.h"
 
 namespace {
 
@@ -88,12 +93,24 @@ int main(int argc, char** argv) {
   // always the emblem the game draws. Before the window, so that the memory it takes goes back
   // at once.
   const std::vector<std::uint8_t> icon = tools::emblemIconPixels(kWindowIconSize);
+  // Where Print's screenshots go; it outlives the host, whose worker thread saves them.
+  host::ScreenshotFiles screenshots(host::userScreenshotFolder(), warn);
   const std::unique_ptr<host::SdlHost> host =
       host::openSdlHost("korvalen", settings.current(),
                         [&settings](const host::Settings& now) { settings.playerChanged(now); });
   if (host == nullptr) return 2;
   host->setWindowIcon(icon, kWindowIconSize);
   host->setPlayback(!line.playFile.empty());
+  host->setScreenshotSaver(
+      [&screenshots](const host::ScreenshotImage& image) -> std::optional<bool> {
+        std::string png;
+        try {
+          tools::encodePng(image.kWidth, image.kHeight, 3, image.rgb, png);
+        } catch (const std::exception& error) {
+          return screenshots.failed(error.what());
+        }
+        return screenshots.save(png, host::localTime(image.takenAt));
+      });
   // The services end (and let go of the host's window, sound and keys) before the host does.
   machine::Services io(session.wrap(*host));
   core::GameState game{};
