@@ -23,6 +23,7 @@
 #include "host/sdl/local_time.h"
 #include "host/sdl/sdl_host.h"
 #include "host/shell/run_settings.h"
+#include "host/shell/settings_keeper.h"
 #include "machine/services/services.h"
 #include "screens/program.h"
 #include "tools/headless/emblem_icon.h"
@@ -70,9 +71,11 @@ int main(int argc, char** argv) {
 
   // The kept settings with the command line's on top; what the player changes in the window
   // is kept, what the command line set is not.
-  host::SettingsFile file(host::userSettingsFile(), warn);
-  host::RunSettings settings(file.load(), line.overrides,
-                             [&file](const host::Settings& kept) { file.save(kept); });
+  const std::unique_ptr<host::SettingsStore> store =
+      host::desktopSettingsStore(host::userSettingsFile(), warn);
+  host::SettingsKeeper keeper(*store, warn);
+  host::RunSettings settings(keeper.load(), line.overrides,
+                             [&keeper](const host::Settings& kept) { keeper.save(kept); });
 
   // The recording to play is read, and the files to record into are made, before the window
   // opens: a bad or unwritable file is told and nothing opens.

@@ -2,6 +2,8 @@
 // as a square SIZE x SIZE RGBA PNG, background transparent, for the desktop icon.
 // korvalen-icon --ico FILE SIZE...: the same emblem at each size, together in one Windows icon
 // file, for the resource of the Windows program.
+// korvalen-icon --maskable SIZE FILE: opaque, the emblem on black within the middle that every
+// launcher's shape keeps, for the page's maskable icons.
 
 #include <charconv>
 #include <fstream>
@@ -26,6 +28,11 @@ bool parseSize(const char* text, int& size) {
 
 int main(int argc, char** argv) {
   const bool ico = argc >= 4 && std::string_view(argv[1]) == "--ico";
+  const bool maskable = argc == 4 && std::string_view(argv[1]) == "--maskable";
+  if (maskable) {
+    ++argv;
+    --argc;
+  }
   const char* path = ico ? argv[2] : (argc == 3 ? argv[2] : nullptr);
   std::vector<int> sizes;
   for (int i = ico ? 3 : 1; path != nullptr && i < (ico ? argc : 2); ++i) {
@@ -37,15 +44,18 @@ int main(int argc, char** argv) {
     sizes.push_back(size);
   }
   if (path == nullptr) {
-    std::cerr << "usage: korvalen-icon SIZE FILE          (SIZE 16..1024)\n"
-                 "       korvalen-icon --ico FILE SIZE...  (each SIZE 16..256)\n";
+    std::cerr << "usage: korvalen-icon SIZE FILE             (SIZE 16..1024)\n"
+                 "       korvalen-icon --maskable SIZE FILE  (SIZE 16..1024)\n"
+                 "       korvalen-icon --ico FILE SIZE...     (each SIZE 16..256)\n";
     return 2;
   }
 
   std::vector<tools::IconImage> images;
   for (int size : sizes) {
     tools::IconImage image{size, {}};
-    tools::encodePng(size, size, 4, tools::emblemIconPixels(size), image.png);
+    tools::encodePng(size, size, 4,
+                     maskable ? tools::maskableIconPixels(size) : tools::emblemIconPixels(size),
+                     image.png);
     images.push_back(std::move(image));
   }
   std::string contents;

@@ -1,17 +1,16 @@
 #pragma once
-// Where the window keeps the player's settings from run to run, and how: a TOML file in the
-// user's configuration folder, read once at the start and written whole, atomically, whenever
-// the player changes a setting. A file that cannot be read is never lost: it is moved aside.
-// Game thread (or main before the game starts) only.
+// Where the window program keeps the player's settings: the shell's settings text in a TOML file
+// in the user's configuration folder, read once at the start and written whole, atomically,
+// whenever the player changes a setting; a file that had problems is copied aside before it is
+// first written anew. Game thread (or main before the game starts) only.
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <variant>
 
-#include "host/shell/settings.h"
+#include "host/shell/settings_store.h"
 
 namespace host {
 
@@ -20,51 +19,30 @@ namespace host {
 // XDG_CONFIG_HOME is not set, empty or relative; none when neither gives a place.
 std::optional<std::filesystem::path> settingsFilePath(const char* xdgConfigHome, const char* home);
 
-// What is wrong in a settings text: the line it is on (1 the first; 0 the whole text) and what.
-struct SettingsTextProblem {
-  int line = 0;
-  std::string what;
-};
-
-// The settings a text gives: each key that is missing keeps its default, keys this version
-// does not know are ignored (a later version may have written them), and a key with a value
-// it cannot take makes the whole text a problem.
-std::variant<Settings, SettingsTextProblem> readSettingsText(std::string_view text);
-
-// The text of `settings`, made from `previous` (a text readSettingsText took, or empty) so that
-// the keys this version does not know stay as they were.
-std::string settingsText(const Settings& settings, std::string_view previous);
-
-class SettingsFile {
+class SettingsFileStore final : public SettingsStore {
  public:
-  // Says one line to the player (main writes it after "korvalen: " on standard error).
-  using Warn = std::function<void(std::string_view line)>;
+  // The file at `path`; its folder is made when it is first written.
+  explicit SettingsFileStore(std::filesystem::path path);
 
-  // The file at `path` (none: no place to keep settings), warning through `warn`.
-  SettingsFile(std::optional<std::filesystem::path> path, Warn warn);
-
-  // The kept settings, read at the start of a run. No file yet: the defaults. No place, or a
-  // file that cannot be read or taken: the defaults and one warning; such a file is moved
-  // aside to settings.toml.bad (or .bad.1, .bad.2, ... when that is taken), and when it cannot
-  // be moved it is left alone and nothing is written over it in this run.
-  Settings load();
-
-  // Writes `settings` in place of the file: a temporary file in the same folder, flushed to
-  // the disk, then renamed over it, so that the file is always whole. Called by the host after
-  // the player changed a setting. false when it could not be written; the first such failure
-  // in a run warns, later ones are quiet.
-  bool save(const Settings& settings);
-
-  const std::optional<std::filesystem::path>& path() const { return path_; }
+  // The file's path.
+  std::string where() const override;
+  // None when there is no file (nor its folder) yet.
+  StoredSettingsText read() override;
+  // A temporary file in the same folder, flushed to the disk, then renamed over the file, so
+  // that the file is always whole; the folder is made first when it is missing.
+  SettingsStoreResult write(std::string_view text) override;
+  // Copies the file to settings.toml.bad (or .bad.1, .bad.2, ... when that is taken), byte for
+  // byte; a file that cannot be copied (a folder, a file that cannot be read) is renamed so.
+  SettingsStoreResult keepAside() override;
 
  private:
-  void warnOnce(std::string_view line);
-
-  std::optional<std::filesystem::path> path_;
-  Warn warn_;
-  std::string keptText_;  // the text read or last written, whose unknown keys a save keeps
-  bool writable_ = true;
-  bool warned_ = false;
+  std::filesystem::path path_;
 };
+
+// The store of the desktop's settings: the file at `path`; with no place for one, the run's
+// memory alone, after one warning through `warn`.
+std::unique_ptr<SettingsStore> desktopSettingsStore(
+    const std::optional<std::filesystem::path>& path,
+    const std::function<void(std::string_view line)>& warn);
 
 }  // namespace host

@@ -30,16 +30,34 @@ bool RecordingWriter::open(std::FILE* file, std::string name, std::string_view p
     std::fclose(file);
     return false;
   }
-  const std::size_t length = formatHeader(programVersion, line_);
-  // The header goes through at once: a file that cannot take it is an error now, not later.
-  if (std::fwrite(line_.data(), 1, length, file) != length || std::fflush(file) != 0) {
-    problem = std::strerror(errno);
-    std::fclose(file);
+  return start(Output{file, nullptr, std::move(name)}, programVersion, problem);
+}
+
+bool RecordingWriter::open(RecordingSink& sink, std::string_view name,
+                           std::string_view programVersion, std::string& problem) {
+  if (files_ == kMostFiles) {
+    problem = "too many recordings at once";
     return false;
   }
-  outputs_[static_cast<std::size_t>(files_)] = Output{file, std::move(name)};
+  return start(Output{nullptr, &sink, std::string(name)}, programVersion, problem);
+}
+
+bool RecordingWriter::start(Output output, std::string_view programVersion, std::string& problem) {
+  const std::size_t length = formatHeader(programVersion, line_);
+  // The header goes through at once: an output that cannot take it is an error now, not later.
+  if (!put(output, line_.data(), length)) {
+    problem = output.file != nullptr ? std::strerror(errno) : "it does not take the recording";
+    if (output.file != nullptr) std::fclose(output.file);
+    return false;
+  }
+  outputs_[static_cast<std::size_t>(files_)] = std::move(output);
   ++files_;
   return true;
+}
+
+bool RecordingWriter::put(Output& output, const char* bytes, std::size_t length) {
+  if (output.sink != nullptr) return output.sink->write(std::string_view(bytes, length));
+  return std::fwrite(bytes, 1, length, output.file) == length && std::fflush(output.file) == 0;
 }
 
 void RecordingWriter::key(const RecordedKey& key) {
@@ -65,8 +83,7 @@ bool RecordingWriter::flush() {
   if (files_ == 0) return failedPath_.empty();
   for (int i = 0; i < files_; ++i) {
     Output& output = outputs_[static_cast<std::size_t>(i)];
-    if (std::fwrite(pending_.data(), 1, pendingLength_, output.file) != pendingLength_ ||
-        std::fflush(output.file) != 0) {
+    if (!put(output, pending_.data(), pendingLength_)) {
       failedPath_ = output.path;
       closeAll();
       break;
@@ -77,7 +94,10 @@ bool RecordingWriter::flush() {
 }
 
 void RecordingWriter::closeAll() {
-  for (int i = 0; i < files_; ++i) std::fclose(outputs_[static_cast<std::size_t>(i)].file);
+  for (int i = 0; i < files_; ++i) {
+    std::FILE* file = outputs_[static_cast<std::size_t>(i)].file;
+    if (file != nullptr) std::fclose(file);
+  }
   files_ = 0;
 }
 

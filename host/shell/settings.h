@@ -51,6 +51,14 @@ struct KeyBindings {
 // the first repeat `delayMs` after the press, then `repeatsPer100Seconds` / 100 a second. The
 // default is the original machine's own (0.5 s, 10.9 a second).
 struct KeyRepeatRate {
+  // What a player may set: from a tenth of a second to two before the first repeat (the original
+  // machine's own settings were a quarter to a whole second), and from one repeat a second to 50
+  // (it had 2 to 30).
+  static constexpr int kShortestDelayMs = 100;
+  static constexpr int kLongestDelayMs = 2000;
+  static constexpr int kFewestRepeatsPer100Seconds = 100;
+  static constexpr int kMostRepeatsPer100Seconds = 5000;
+
   int delayMs = 500;
   int repeatsPer100Seconds = 1090;
   friend bool operator==(const KeyRepeatRate&, const KeyRepeatRate&) = default;

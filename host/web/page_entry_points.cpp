@@ -1,12 +1,17 @@
 // The functions the page calls (host/web/page/page.js): its events, the audio callback
-// and the tests' readings, each with the host that the page was attached to. They run between
-// the game's waits, never during them, and none of them waits.
+// and the tests' readings, each with the host or the session that the page was attached to. They
+// run between the game's waits, never during them, and none of them waits. The page calls each
+// directly, with numbers only: a call through ccall, or with a string put on the module's stack,
+// would not give the stack back while the program sleeps.
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 
 #include "host/web/web_host.h"
+#include "host/web/web_keys.h"
+#include "host/web/web_session.h"
 
 using host::WebHost;
 
@@ -16,21 +21,62 @@ WebHost& hostAt(void* host) {
   return *static_cast<WebHost*>(host);
 }
 
+host::KeyModifiers modifiersOf(int bits) {
+  return host::KeyModifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+}
+
 }  // namespace
 
 extern "C" {
 
-// A key-down: code and key as the event has them, modifiers as bits (1 shift, 2 control, 4 alt,
-// 8 meta), repeat 1 for the browser's own repeat. Returns host::KeyUse.
-EMSCRIPTEN_KEEPALIVE int korvalen_key_down(void* host, const char* code, const char* key,
-                                           int modifiers, int repeat) {
-  const host::KeyModifiers held{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                                (modifiers & 8) != 0};
-  return static_cast<int>(hostAt(host).keyDown(code, key, held, repeat != 0));
+// The lists by which the page numbers event.code and event.key (host/web/web_keys.h): the name
+// numbered `number` from 1, null past the last.
+EMSCRIPTEN_KEEPALIVE const char* korvalen_dom_code_name(int number) {
+  const std::string_view name = host::domCodeNumbered(number);
+  return name.empty() ? nullptr : name.data();
 }
 
-EMSCRIPTEN_KEEPALIVE void korvalen_key_up(void* host, const char* code) {
-  hostAt(host).keyUp(code);
+EMSCRIPTEN_KEEPALIVE const char* korvalen_dom_key_name(int number) {
+  const std::string_view name = host::domKeyNumbered(number);
+  return name.empty() ? nullptr : name.data();
+}
+
+// A key-down: event.code and event.key as numbered in those lists, modifiers as bits (1 shift, 2
+// control, 4 alt, 8 meta), repeat 1 for the browser's own repeat. Returns host::KeyUse.
+EMSCRIPTEN_KEEPALIVE int korvalen_key_down(void* host, int code, int key, int modifiers,
+                                           int repeat) {
+  std::array<char, 4> typed{};
+  return static_cast<int>(hostAt(host).keyDown(host::domCodeNumbered(code),
+                                               host::domKeyText(key, typed), modifiersOf(modifiers),
+                                               repeat != 0));
+}
+
+// What a key-down would be for, without taking it (the page's start overlay asks).
+EMSCRIPTEN_KEEPALIVE int korvalen_key_use(int code, int key, int modifiers) {
+  std::array<char, 4> typed{};
+  return static_cast<int>(host::keyDownFor(host::domCodeNumbered(code),
+                                           host::domKeyText(key, typed), modifiersOf(modifiers))
+                              .use);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvalen_key_up(void* host, int code) {
+  hostAt(host).keyUp(host::domCodeNumbered(code));
+}
+
+// The player started the page: the program held at its first picture goes on.
+EMSCRIPTEN_KEEPALIVE void korvalen_start(void* host) {
+  hostAt(host).start();
+}
+
+// The page's audio context would not resume.
+EMSCRIPTEN_KEEPALIVE void korvalen_audio_lost(void* host) {
+  hostAt(host).audioLost();
+}
+
+// The session's lines so far are handed to the page; returns the end line for the session as it
+// stands (host::WebSession::endLineNow).
+EMSCRIPTEN_KEEPALIVE const char* korvalen_session_end_line(void* session) {
+  return static_cast<host::WebSession*>(session)->endLineNow();
 }
 
 EMSCRIPTEN_KEEPALIVE void korvalen_set_hidden(void* host, int hidden) {

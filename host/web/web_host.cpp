@@ -32,6 +32,12 @@ EM_JS(void, pageShowPaused, (int paused), { Module.korvalenPage.showPaused(pause
 EM_JS(void, pageShowSound, (int volume, int muted),
       { Module.korvalenPage.showSound(volume, muted != 0); });
 EM_JS(void, pageEnded, (int status), { Module.korvalenPage.ended(status); });
+EM_JS(void, pageTell, (const char* text, int length),
+      { Module.korvalenPage.tell(UTF8ToString(text, length)); });
+// 1 while the page's start overlay stands: the program is to stop at its first picture.
+EM_JS(int, pageHoldsStart, (), { return Module.korvalenPage.holdsStart() ? 1 : 0; });
+// Whether the page's audio is to run: it stops while nothing sounds, and starts again when told.
+EM_JS(void, pageAudioNeeded, (int needed), { Module.korvalenPage.audioNeeded(needed != 0); });
 EM_JS(void, pageWriteError, (const char* text, int length),
       { console.error("korvalen: " + UTF8ToString(text, length)); });
 EM_JS(void, pageLog, (const char* text), { console.info("korvalen: " + UTF8ToString(text)); });
@@ -60,6 +66,7 @@ WebHost::WebHost() : startMs_(emscripten_get_now()) {
   settings_.pauseOnFocusLoss = (packed >> 13 & 1) != 0;
   canvas_.setLook(settings_.scale, settings_.border);
   pageShowSound(settings_.volume, settings_.muted ? 1 : 0);
+  holdAtStart_ = pageHoldsStart() != 0;
   pageAttach(this);
 }
 
@@ -88,6 +95,8 @@ void WebHost::connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
 }
 
 void WebHost::disconnect() {
+  // The picture stays as the program left it, to the last change.
+  if (screen_ != nullptr && !paused()) canvas_.present(*screen_, nowNs());
   keys_ = nullptr;
   speaker_ = nullptr;
   screen_ = nullptr;
@@ -110,8 +119,23 @@ void WebHost::drainByClock() {
 
 void WebHost::present() {
   drainByClock();
+  audioMayBeNeeded();
   if (screen_ == nullptr || paused()) return;
   canvas_.present(*screen_, nowNs());
+}
+
+void WebHost::audioMayBeNeeded() {
+  if (audioNeeded_ || speaker_ == nullptr || paused() || speaker_->idle()) return;
+  audioNeeded_ = true;
+  quietFrames_ = 0;
+  pageAudioNeeded(1);
+}
+
+void WebHost::audioLost() {
+  audioNeeded_ = true;
+  quietFrames_ = 0;
+  if (speaker_ != nullptr && !clockDrain_.running()) clockDrain_.start(nowNs());
+  pageWake();
 }
 
 void WebHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
@@ -131,6 +155,15 @@ void WebHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
       if (wake == machine::Wake::Key && keys_ != nullptr && !keys_->empty()) return;
       waitingForKey_ = wake == machine::Wake::Key && deadlineNs == machine::kNoDeadline;
       present();
+      if (holdAtStart_) {
+        // The page's start overlay: the program stands at its first picture, its clock still,
+        // until the player starts it, so that it begins for them where it began.
+        holdAtStart_ = false;
+        const bool was = paused();
+        pause_.set(PauseState::Reason::Player, true, realNs());
+        pauseChanged(was);
+        continue;
+      }
       if (now >= deadlineNs) return;
       const std::int64_t wakeAt =
           std::min({deadlineNs, screen_ != nullptr ? nextBlinkChangeNs(*screen_, now) : INT64_MAX,
@@ -147,6 +180,13 @@ void WebHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
 
 void WebHost::writeErrorLine(std::string_view line) {
   pageWriteError(line.data(), static_cast<int>(line.size()));
+}
+
+void WebHost::start() {
+  holdAtStart_ = false;
+  const bool was = paused();
+  pause_.set(PauseState::Reason::Player, false, realNs());
+  pauseChanged(was);
 }
 
 KeyUse WebHost::keyDown(std::string_view code, std::string_view key, KeyModifiers modifiers,
@@ -185,6 +225,10 @@ int WebHost::keysPending() const {
   return keys_ != nullptr ? keys_->size() : 0;
 }
 
+std::uint64_t WebHost::keyReads() const {
+  return keys_ != nullptr ? keys_->reads() : 0;
+}
+
 void WebHost::keyUp(std::string_view code) {
   keyTranslator_.keyUp(code);
 }
@@ -197,6 +241,7 @@ void WebHost::pauseChanged(bool wasPaused) {
   // The dimmed letterbox shows at once, though the program stands still.
   if (screen_ != nullptr) canvas_.present(*screen_, nowNs());
   pageShowPaused(now ? 1 : 0);
+  audioMayBeNeeded();
   pageWake();
 }
 
@@ -245,7 +290,9 @@ void WebHost::setFullScreen(bool fullScreen) {
 
 void WebHost::resizeCanvas(Size devicePixels) {
   canvas_.resize(devicePixels);
-  if (screen_ != nullptr && !paused()) canvas_.present(*screen_, nowNs());
+  // The resized canvas is blank: drawn again at once, paused or not (the clock stands still while
+  // paused, so the picture is the one that stood).
+  if (screen_ != nullptr) canvas_.present(*screen_, nowNs());
 }
 
 const float* WebHost::renderAudio(int frames) {
@@ -264,6 +311,18 @@ const float* WebHost::renderAudio(int frames) {
   synth_->setGain(outputGain(settings_));
   synth_->setPaused(paused());
   synth_->render(*speaker_, std::span<float>(out, static_cast<std::size_t>(frames)));
+  // Paused, or with nothing queued, the audio is suspended after a while: the page then costs
+  // nothing while it waits for a key. The while keeps it from stopping between close tones.
+  if (synth_->quiet() && (paused() || speaker_->idle())) {
+    quietFrames_ += frames;
+  } else {
+    quietFrames_ = 0;
+  }
+  if (audioNeeded_ &&
+      quietFrames_ >= machine::framesElapsed(kQuietBeforeSuspendNs, synth_->framesPerSecond())) {
+    audioNeeded_ = false;
+    pageAudioNeeded(0);
+  }
   return out;
 }
 
@@ -275,6 +334,10 @@ const Picture& WebHost::renderedPicture(BlinkPhase phase) {
 
 void WebHost::programEnded(int status) {
   pageEnded(status);
+}
+
+void WebHost::tellPlayer(std::string_view message) {
+  pageTell(message.data(), static_cast<int>(message.size()));
 }
 
 }  // namespace host

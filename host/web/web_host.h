@@ -17,6 +17,7 @@
 #include "host/web/web_canvas.h"
 #include "host/web/web_keys.h"
 #include "machine/sound/clock_drain.h"
+#include "machine/system/frame_time.h"
 #include "machine/system/host.h"
 
 namespace host {
@@ -44,6 +45,9 @@ class WebHost final : public machine::Host {
   void writeErrorLine(std::string_view line) override;
 
   // The page, from its event handlers (between the game's waits).
+  // The player started the page (its start overlay): the program, held at its first picture
+  // until now, goes on.
+  void start();
   // A key went down (event.code, event.key): what it is for, so that the page knows whether to
   // keep the browser from acting on it and which of its own actions to take.
   KeyUse keyDown(std::string_view code, std::string_view key, KeyModifiers modifiers,
@@ -63,8 +67,14 @@ class WebHost final : public machine::Host {
   void resizeCanvas(Size devicePixels);
   // The audio callback: renders `frames` frames of the speaker into the buffer returned (valid
   // until the next call); silence faded in and out while paused. The first call ends the
-  // draining by the clock that stood in for the audio until the player's first gesture.
+  // draining by the clock that stood in for the audio until the player's first gesture. Once
+  // nothing has sounded for kQuietBeforeSuspendNs (paused, or nothing queued), the page is told
+  // that the audio may stop, and told again as soon as the program queues a tone.
   const float* renderAudio(int frames);
+  static constexpr std::int64_t kQuietBeforeSuspendNs = machine::kNsPerSecond;
+  // The page's audio stopped and cannot go on (the browser would not resume it): the queue
+  // drains by the clock again, so that the program's waits keep their lengths.
+  void audioLost();
   // The model's picture as drawn last, before scaling (the tests read it).
   const Picture& shownPicture() const { return canvas_.shown(); }
   // The model's picture at this moment in the given blink phase, before scaling (the tests
@@ -83,6 +93,13 @@ class WebHost final : public machine::Host {
   std::int64_t keyNotedAt(int index) const { return keyHeads_[static_cast<std::size_t>(index)]; }
   // The program ended with `status`: the page says so.
   void programEnded(int status);
+  // What the page is to tell the player (a recording that stopped fitting the program).
+  void tellPlayer(std::string_view message);
+
+  // While the program runs (between connect and disconnect): the keyboard buffer's reads so far,
+  // where a recording of the session as it stands would end.
+  bool connected() const { return keys_ != nullptr; }
+  std::uint64_t keyReads() const;
 
  private:
   std::int64_t realNs() const;
@@ -91,6 +108,8 @@ class WebHost final : public machine::Host {
   void pauseChanged(bool wasPaused);
   void settingsChanged();
   void drainByClock();
+  // After the program may have queued a tone: the page's audio runs again if it had stopped.
+  void audioMayBeNeeded();
   // The keys that went into the buffer since it held `before`: noted at this iteration.
   void noteKeysSince(int before);
 
@@ -110,6 +129,15 @@ class WebHost final : public machine::Host {
   machine::ClockDrain clockDrain_;
   std::unique_ptr<SpeakerSynth> synth_;
   std::vector<float> audioBlock_;
+
+  // Whether the page has been told that its audio is needed, and for how many frames it has
+  // rendered nothing but silence.
+  bool audioNeeded_ = true;
+  std::int64_t quietFrames_ = 0;
+
+  // The page's start overlay stands until the player starts: the program stops at its first
+  // picture.
+  bool holdAtStart_ = false;
 
   std::unique_ptr<Picture> testPicture_;
   bool waitingForKey_ = false;

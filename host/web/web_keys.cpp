@@ -108,6 +108,9 @@ constexpr PhysicalKey kPhysicalKeys[] = {
     {"IntlBackslash", 86},
 };
 
+// Keys that the host takes for itself, beside the original's.
+constexpr std::string_view kHostCodes[] = {"F11", "F12", "Pause"};
+
 // The held key, for the repeat: its row in kPhysicalKeys, or one past them for a key the
 // original lacks (a touch pad's "any key" has none).
 int physicalKeyIndex(std::string_view code) {
@@ -126,11 +129,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Escape", 27},   {"Enter", 13},    {"Backspace", 8},  {"Tab", 9},    {"F1", 0},
-    {"F2", 0},        {"F3", 0},        {"F4", 0},         {"F5", 0},     {"F6", 0},
-    {"F7", 0},        {"F8", 0},        {"F9", 0},         {"F10", 0},    {"ArrowUp", 0},
-    {"ArrowDown", 0}, {"ArrowLeft", 0}, {"ArrowRight", 0}, {"Home", 0},   {"End", 0},
-    {"PageUp", 0},    {"PageDown", 0},  {"Insert", 0},     {"Delete", 0},
+    {"Escape", 27},   {"Enter", 13},     {"Backspace", 8}, {"F1", 0},      {"F2", 0},
+    {"F3", 0},        {"F4", 0},         {"F5", 0},        {"F6", 0},      {"F7", 0},
+    {"F8", 0},        {"F9", 0},         {"F10", 0},       {"ArrowUp", 0}, {"ArrowDown", 0},
+    {"ArrowLeft", 0}, {"ArrowRight", 0}, {"Home", 0},      {"End", 0},     {"PageUp", 0},
+    {"PageDown", 0},  {"Insert", 0},     {"Delete", 0},
 };
 
 // The one character of `key`, when it is exactly one (event.key of a key that types).
@@ -147,6 +150,27 @@ bool isEnter(std::string_view code) {
 }
 
 }  // namespace
+
+std::string_view domCodeNumbered(int number) {
+  constexpr int kPhysical = static_cast<int>(std::size(kPhysicalKeys));
+  constexpr int kHost = static_cast<int>(std::size(kHostCodes));
+  if (number >= 1 && number <= kPhysical) return kPhysicalKeys[number - 1].code;
+  if (number > kPhysical && number <= kPhysical + kHost) return kHostCodes[number - kPhysical - 1];
+  return {};
+}
+
+std::string_view domKeyNumbered(int number) {
+  if (number < 1 || number > static_cast<int>(std::size(kNamedKeys))) return {};
+  return kNamedKeys[number - 1].key;
+}
+
+std::string_view domKeyText(int number, std::array<char, 4>& utf8) {
+  if (number < 0) return domKeyNumbered(-number);
+  // A lone surrogate is no character.
+  if (number == 0 || number >= 0x110000 || (number >= 0xD800 && number < 0xE000)) return {};
+  const int length = machine::encodeUtf8(static_cast<char32_t>(number), utf8.data());
+  return std::string_view(utf8.data(), static_cast<std::size_t>(length));
+}
 
 std::uint8_t scanCodeForDomCode(std::string_view code) {
   for (const PhysicalKey& k : kPhysicalKeys) {
@@ -167,9 +191,7 @@ KeyDown keyDownFor(std::string_view code, std::string_view key, KeyModifiers mod
   for (const NamedKey& named : kNamedKeys) {
     if (named.key != key) continue;
     const std::uint8_t scanCode = scanCodeForDomCode(code);
-    const KeyUse use = named.key == "Tab" || (named.key.size() >= 2 && named.key[0] == 'F')
-                           ? KeyUse::Shared
-                           : KeyUse::Game;
+    const KeyUse use = named.key.size() >= 2 && named.key[0] == 'F' ? KeyUse::Shared : KeyUse::Game;
     if (named.character != 0) {
       return KeyDown{
           use,

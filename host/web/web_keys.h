@@ -6,6 +6,7 @@
 // made here from the held key; the browser's own repeats are ignored. Pure: strings in, entries
 // out; the web host calls it on the page's thread, as do the tests.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -26,8 +27,8 @@ struct KeyModifiers {
 // What a key-down is for: the browser's own (its shortcuts, keys the original lacks: the page
 // leaves the event alone); the game (an entry: the page keeps the browser from acting on it, so
 // that arrows do not scroll and Backspace does not go back); shared (an entry that counts as any
-// key, for a key that is also the browser's: the function keys and Tab, which the game reads for
-// nothing else); or one of the host's actions.
+// key, for a key that is also the browser's: the function keys, which the game reads for nothing
+// else); or one of the host's actions.
 enum class KeyUse : std::uint8_t { Browser, Game, Shared, FullScreen, Pause, Mute };
 
 // The original keyboard's make code for the key at the physical position `code` (event.code,
@@ -43,6 +44,18 @@ struct KeyDown {
   std::optional<machine::Key> entry;
 };
 KeyDown keyDownFor(std::string_view code, std::string_view key, KeyModifiers modifiers);
+
+// Key events cross from the page into the module as numbers, never as strings, which would have
+// to be put on the module's stack while the program sleeps: event.code as its number among the
+// codes that the host knows, event.key as the code point of its one character, as minus its
+// number among the named keys, or as 0 for any other (a modifier, a dead key, F12). The page reads
+// both lists once, at its start, through these. Numbers count from 1; past the last, the name is
+// empty. Each name is a literal, so that the page can read it up to its terminating NUL.
+std::string_view domCodeNumbered(int number);
+std::string_view domKeyNumbered(int number);
+// event.key again from its number: a named key's name, or the character encoded in `utf8`; empty
+// for 0 or a number that names nothing.
+std::string_view domKeyText(int number, std::array<char, 4>& utf8);
 
 class WebKeyTranslator {
  public:

@@ -35,7 +35,10 @@ _NAMED = {
     "Left": ("ArrowLeft", "ArrowLeft", 37, ""),
     "Right": ("ArrowRight", "ArrowRight", 39, ""),
     "Pause": ("Pause", "Pause", 19, ""),
+    "F5": ("F5", "F5", 116, ""),
     "F11": ("F11", "F11", 122, ""),
+    "F12": ("F12", "F12", 123, ""),
+    "-": ("-", "Minus", 189, "-"),
 }
 
 
@@ -62,6 +65,12 @@ class _Quiet(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def end_headers(self):
+        # Nothing from the browser's own cache: what a visit gets without the network comes from
+        # the page's service worker or not at all.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
 
 
 class Server:
@@ -104,11 +113,21 @@ class Browser:
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
 
-    def open(self, url, query="test"):
-        self.driver.get(url + ("?" + query if query else ""))
+    def open(self, url, query="test", start=True, fragment=""):
+        """Loads the page and waits for its first picture; with `start`, then starts it as a
+        player does, with a key (the page holds the program at its first picture until then)."""
+        self.driver.get(url + ("?" + query if query else "") + fragment)
         self.wait_for(lambda: self.js("return window.korvalenPage !== undefined && "
                                       "korvalenPage.figures().firstPictureMs >= 0"),
                       10, "the first picture")
+        if start:
+            self.start()
+
+    def start(self):
+        """Presses the key that starts the page (Space: the start takes it, the program never
+        sees it) and waits until the program goes on."""
+        self.key("Space")
+        self.wait_for(lambda: self.js("return korvalenPage.figures().started"), 10, "the start")
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -152,8 +171,11 @@ class Browser:
 
     def key(self, name, modifiers=0, up=True, auto_repeat=False):
         """Presses (and releases) one key through the browser's input path; `auto_repeat`: the
-        browser's own repeat of a key held."""
+        browser's own repeat of a key held. `modifiers` as the DevTools protocol has them: 1 Alt,
+        2 Control, 4 Meta, 8 Shift; with any but Shift the key types nothing."""
         key, code, vk, text = key_event(name)
+        if modifiers & 7:
+            text = ""
         down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
                 "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "modifiers": modifiers,
                 "autoRepeat": auto_repeat}

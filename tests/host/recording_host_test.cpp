@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/headless/headless_host.h"
 #include "machine/services/services.h"
@@ -77,6 +78,54 @@ TEST(RecordingHost, keysDroppedByTheFullBufferAreNotRecordedAndTheEndComesOnce) 
   EXPECT_EQ(lineCount(text, "clock 0 0.000000000 12:00:00.00"), 1) << text;
   EXPECT_EQ(lineCount(text, "end "), 1) << text;
   EXPECT_TRUE(text.ends_with("\nend 1 0.000000000\n")) << text;
+}
+
+// Keeps what the writer hands it; refuses once `refuseAfter` writes have gone through.
+struct KeptText final : host::RecordingSink {
+  bool write(std::string_view bytes) override {
+    if (writes++ == refuseAfter) return false;
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+  int writes = 0;
+  int refuseAfter = -1;
+};
+
+TEST(RecordingHost, aSinkGetsTheFilesBytesAndOneThatRefusesStopsTheRecordingOnce) {
+  KeptText kept;
+  std::string problem;
+  {
+    RecordingRig rig;
+    ASSERT_TRUE(rig.writer.open(kept, "the page", "9.9.9", problem)) << problem;
+    rig.host.pushKey({'a', 30});
+    rig.recorder.timeOfDay();
+    rig.io->keyboard.flushKeyboard();
+    rig.io->system.pause(1000);
+    rig.recorder.finish();
+    rig.io.reset();
+    EXPECT_EQ(kept.text, contents(rig.path));
+    EXPECT_EQ(lineCount(kept.text, "key "), 1) << kept.text;
+    EXPECT_TRUE(kept.text.ends_with("\nend 1 1.000000000\n")) << kept.text;
+  }
+
+  // A sink that cannot take the header is refused at once; one that fails later stops the
+  // writer with its name, and nothing more is written to it.
+  KeptText refusing;
+  refusing.refuseAfter = 0;
+  host::RecordingWriter writer;
+  EXPECT_FALSE(writer.open(refusing, "the page", "9.9.9", problem));
+  EXPECT_FALSE(writer.anyOpen());
+  KeptText failing;
+  failing.refuseAfter = 1;
+  ASSERT_TRUE(writer.open(failing, "the page", "9.9.9", problem)) << problem;
+  writer.key(host::RecordedKey{{0, 0, 0}, Key{'a', 30}});
+  EXPECT_FALSE(writer.flush());
+  EXPECT_EQ(writer.failedPath(), "the page");
+  writer.key(host::RecordedKey{{0, 0, 0}, Key{'b', 48}});
+  writer.flush();
+  EXPECT_EQ(failing.writes, 2);
+  EXPECT_EQ(failing.text, "korvalen-recording 1\nprogram korvalen 9.9.9\n");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "machine/screen/code_page_437.h"
 #include "tests/support/key_entries.h"
 
 namespace host {
@@ -20,66 +22,102 @@ constexpr KeyModifiers kAlt{false, false, true, false};
 constexpr KeyModifiers kAltGr{false, true, true, false};
 constexpr KeyModifiers kMeta{false, false, false, true};
 
+struct Case {
+  std::string_view code;
+  std::string_view key;
+  KeyModifiers modifiers;
+  KeyUse use;
+  std::optional<machine::Key> entry;
+};
+
+const Case kCases[] = {
+    {"ArrowUp", "ArrowUp", kNone, KeyUse::Game, machine::Key{0, 72}},
+    {"ArrowDown", "ArrowDown", kShift, KeyUse::Game, machine::Key{0, 80}},
+    {"ArrowRight", "ArrowRight", kNone, KeyUse::Game, machine::Key{0, 77}},
+    {"ArrowLeft", "ArrowLeft", kNone, KeyUse::Game, machine::Key{0, 75}},
+    {"Escape", "Escape", kNone, KeyUse::Game, machine::Key{27, 1}},
+    {"Enter", "Enter", kNone, KeyUse::Game, machine::Key{13, 28}},
+    {"NumpadEnter", "Enter", kNone, KeyUse::Game, machine::Key{13, 28}},
+    {"Backspace", "Backspace", kNone, KeyUse::Game, machine::Key{8, 14}},
+    {"Space", " ", kNone, KeyUse::Game, machine::Key{32, 57}},
+    {"Delete", "Delete", kNone, KeyUse::Game, machine::Key{0, 83}},
+    // Keys that are also the browser's count as any key but keep their browser action.
+    {"F1", "F1", kNone, KeyUse::Shared, machine::Key{0, 59}},
+    {"F5", "F5", kNone, KeyUse::Shared, machine::Key{0, 63}},
+    {"F10", "F10", kNone, KeyUse::Shared, machine::Key{0, 68}},
+    // Typed characters follow the layout; the scan code is the physical key's.
+    {"KeyA", "a", kNone, KeyUse::Game, machine::Key{'a', 30}},
+    {"KeyA", "A", kShift, KeyUse::Game, machine::Key{'A', 30}},
+    {"KeyQ", "a", kNone, KeyUse::Game, machine::Key{'a', 16}},  // a French layout
+    {"KeyY", "z", kNone, KeyUse::Game, machine::Key{'z', 21}},  // a German layout
+    {"Digit7", "7", kNone, KeyUse::Game, machine::Key{'7', 8}},
+    {"Digit2", "é", kNone, KeyUse::Game, machine::Key{0x82, 3}},  // code page 437 has é at 0x82
+    {"KeyQ", "@", kAltGr, KeyUse::Game, machine::Key{'@', 16}},
+    // The keypad: digits with Num Lock, the editing keys printed on it without.
+    {"Numpad7", "7", kNone, KeyUse::Game, machine::Key{'7', 71}},
+    {"Numpad8", "ArrowUp", kNone, KeyUse::Game, machine::Key{0, 72}},
+    {"NumpadDecimal", "Delete", kNone, KeyUse::Game, machine::Key{0, 83}},
+    {"NumpadAdd", "+", kNone, KeyUse::Game, machine::Key{'+', 78}},
+    // A character typed by a key the original lacks: the key that types it on a US layout.
+    {"IntlRo", "/", kNone, KeyUse::Game, machine::Key{'/', 53}},
+    // The host's keys never reach the game.
+    {"F11", "F11", kNone, KeyUse::FullScreen, std::nullopt},
+    {"Enter", "Enter", kAlt, KeyUse::FullScreen, std::nullopt},
+    {"Pause", "Pause", kNone, KeyUse::Pause, std::nullopt},
+    {"KeyM", "m", kControl, KeyUse::Mute, std::nullopt},
+    // The browser's shortcuts, and keys that give nothing, are left to the browser.
+    {"KeyC", "c", kControl, KeyUse::Browser, std::nullopt},
+    {"KeyR", "r", kMeta, KeyUse::Browser, std::nullopt},
+    {"KeyD", "d", kAlt, KeyUse::Browser, std::nullopt},
+    {"Minus", "-", kControl, KeyUse::Browser, std::nullopt},
+    {"F12", "F12", kNone, KeyUse::Browser, std::nullopt},
+    {"Tab", "Tab", kNone, KeyUse::Browser, std::nullopt},  // the page's own focus key
+    {"Tab", "Tab", kShift, KeyUse::Browser, std::nullopt},
+    {"ShiftLeft", "Shift", kShift, KeyUse::Browser, std::nullopt},
+    {"BracketLeft", "Dead", kNone, KeyUse::Browser, std::nullopt},
+    {"KeyE", "€", kAltGr, KeyUse::Browser, std::nullopt},  // not in code page 437
+    {"Numpad5", "Clear", kNone, KeyUse::Browser, std::nullopt},
+};
+
 TEST(WebKeys, keyDownGivesTheWindowsEntriesAndSaysWhoseKeyItIs) {
-  struct Case {
-    std::string_view code;
-    std::string_view key;
-    KeyModifiers modifiers;
-    KeyUse use;
-    std::optional<machine::Key> entry;
-  };
-  const Case cases[] = {
-      {"ArrowUp", "ArrowUp", kNone, KeyUse::Game, machine::Key{0, 72}},
-      {"ArrowDown", "ArrowDown", kShift, KeyUse::Game, machine::Key{0, 80}},
-      {"ArrowRight", "ArrowRight", kNone, KeyUse::Game, machine::Key{0, 77}},
-      {"ArrowLeft", "ArrowLeft", kNone, KeyUse::Game, machine::Key{0, 75}},
-      {"Escape", "Escape", kNone, KeyUse::Game, machine::Key{27, 1}},
-      {"Enter", "Enter", kNone, KeyUse::Game, machine::Key{13, 28}},
-      {"NumpadEnter", "Enter", kNone, KeyUse::Game, machine::Key{13, 28}},
-      {"Backspace", "Backspace", kNone, KeyUse::Game, machine::Key{8, 14}},
-      {"Space", " ", kNone, KeyUse::Game, machine::Key{32, 57}},
-      {"Delete", "Delete", kNone, KeyUse::Game, machine::Key{0, 83}},
-      // Keys that are also the browser's count as any key but keep their browser action.
-      {"Tab", "Tab", kNone, KeyUse::Shared, machine::Key{9, 15}},
-      {"F1", "F1", kNone, KeyUse::Shared, machine::Key{0, 59}},
-      {"F5", "F5", kNone, KeyUse::Shared, machine::Key{0, 63}},
-      {"F10", "F10", kNone, KeyUse::Shared, machine::Key{0, 68}},
-      // Typed characters follow the layout; the scan code is the physical key's.
-      {"KeyA", "a", kNone, KeyUse::Game, machine::Key{'a', 30}},
-      {"KeyA", "A", kShift, KeyUse::Game, machine::Key{'A', 30}},
-      {"KeyQ", "a", kNone, KeyUse::Game, machine::Key{'a', 16}},  // a French layout
-      {"KeyY", "z", kNone, KeyUse::Game, machine::Key{'z', 21}},  // a German layout
-      {"Digit7", "7", kNone, KeyUse::Game, machine::Key{'7', 8}},
-      {"Digit2", "é", kNone, KeyUse::Game, machine::Key{0x82, 3}},  // code page 437 has é at 0x82
-      {"KeyQ", "@", kAltGr, KeyUse::Game, machine::Key{'@', 16}},
-      // The keypad: digits with Num Lock, the editing keys printed on it without.
-      {"Numpad7", "7", kNone, KeyUse::Game, machine::Key{'7', 71}},
-      {"Numpad8", "ArrowUp", kNone, KeyUse::Game, machine::Key{0, 72}},
-      {"NumpadDecimal", "Delete", kNone, KeyUse::Game, machine::Key{0, 83}},
-      {"NumpadAdd", "+", kNone, KeyUse::Game, machine::Key{'+', 78}},
-      // A character typed by a key the original lacks: the key that types it on a US layout.
-      {"IntlRo", "/", kNone, KeyUse::Game, machine::Key{'/', 53}},
-      // The host's keys never reach the game.
-      {"F11", "F11", kNone, KeyUse::FullScreen, std::nullopt},
-      {"Enter", "Enter", kAlt, KeyUse::FullScreen, std::nullopt},
-      {"Pause", "Pause", kNone, KeyUse::Pause, std::nullopt},
-      {"KeyM", "m", kControl, KeyUse::Mute, std::nullopt},
-      // The browser's shortcuts, and keys that give nothing, are left to the browser.
-      {"KeyC", "c", kControl, KeyUse::Browser, std::nullopt},
-      {"KeyR", "r", kMeta, KeyUse::Browser, std::nullopt},
-      {"KeyD", "d", kAlt, KeyUse::Browser, std::nullopt},
-      {"Minus", "-", kControl, KeyUse::Browser, std::nullopt},
-      {"F12", "F12", kNone, KeyUse::Browser, std::nullopt},
-      {"ShiftLeft", "Shift", kShift, KeyUse::Browser, std::nullopt},
-      {"BracketLeft", "Dead", kNone, KeyUse::Browser, std::nullopt},
-      {"KeyE", "€", kAltGr, KeyUse::Browser, std::nullopt},  // not in code page 437
-      {"Numpad5", "Clear", kNone, KeyUse::Browser, std::nullopt},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : kCases) {
     const KeyDown down = keyDownFor(c.code, c.key, c.modifiers);
     EXPECT_EQ(down.use, c.use) << c.code << " " << c.key;
     EXPECT_EQ(down.entry, c.entry) << c.code << " " << c.key;
   }
+}
+
+// The numbers that the page gives for an event, found as the page finds them: in the lists that
+// the module hands it, or the character's code point.
+int codeNumber(std::string_view code) {
+  for (int n = 1; !domCodeNumbered(n).empty(); ++n) {
+    if (domCodeNumbered(n) == code) return n;
+  }
+  return 0;
+}
+
+int keyNumber(std::string_view key) {
+  for (int n = 1; !domKeyNumbered(n).empty(); ++n) {
+    if (domKeyNumbered(n) == key) return -n;
+  }
+  std::string_view rest = key;
+  const std::optional<char32_t> character = rest.empty() ? std::nullopt : machine::decodeUtf8(rest);
+  return character && rest.empty() ? static_cast<int>(*character) : 0;
+}
+
+TEST(WebKeys, eventsCarriedAsNumbersGiveWhatTheirStringsGive) {
+  std::array<char, 4> utf8{};
+  for (const Case& c : kCases) {
+    const KeyDown down = keyDownFor(domCodeNumbered(codeNumber(c.code)),
+                                    domKeyText(keyNumber(c.key), utf8), c.modifiers);
+    EXPECT_EQ(down.use, c.use) << c.code << " " << c.key;
+    EXPECT_EQ(down.entry, c.entry) << c.code << " " << c.key;
+  }
+  // Characters beyond the first plane, and numbers that name nothing.
+  EXPECT_EQ(domKeyText(0x1F600, utf8), "\xF0\x9F\x98\x80");
+  for (const int nothing : {0, 0xD800, 0x110000, -1000}) EXPECT_EQ(domKeyText(nothing, utf8), "");
+  EXPECT_EQ(domCodeNumbered(0), "");
+  EXPECT_EQ(domCodeNumbered(1000), "");
 }
 
 TEST(WebKeys, heldKeyRepeatsByTheHostClockAndTheBrowsersRepeatsAreIgnored) {

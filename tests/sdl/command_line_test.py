@@ -4,8 +4,10 @@
   is made: both with no display at all (a program that tried to open a window would say that
   it cannot) and on a display (where a program that went on would open its window and play);
   the help fits 80 columns, and an answer that cannot be written (>/dev/full) is an error;
-- broken_settings: a settings file that cannot be taken gives one warning naming the file and
-  its line, is moved aside to settings.toml.bad whole, and the game still starts and plays;
+- bad_settings_value: a value the settings file cannot take costs only itself: one warning naming
+  the file and its line, every other setting used (the window opens at its kept size), the file
+  left as it is until the player changes a setting, then copied to settings.toml.bad and
+  written anew with the player's comments and unknown keys where they were;
 - options_not_kept: options hold for the run (--fullscreen fills the screen where a window
   manager runs) and are not kept, while what the player changes in the window is kept over the
   earlier file's values."""
@@ -106,26 +108,46 @@ def close_window(game):
     check(status == 0, f"exit status {status} after closing the window")
 
 
-def scenario_broken_settings(korvalen, xvfb):
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def scenario_bad_settings_value(korvalen, xvfb):
     with tempfile.TemporaryDirectory(prefix="korvalen-cli-") as config:
         path = settings_path(config)
         os.makedirs(os.path.dirname(path))
-        broken = b'volume = 60\nscale = "blurry"\n'
+        text = (b"# my settings\nvolume = 150  # louder\nfuture_key = 'kept'\n"
+                b"[window]\nx = 40\ny = 30\nwidth = 800\nheight = 600\n")
         with open(path, "wb") as f:
-            f.write(broken)
+            f.write(text)
         game = Game(korvalen, xvfb, extra_env={**sanitizer_env(), "XDG_CONFIG_HOME": config})
         try:
-            expected = (f"korvalen: {path}:2: scale must be \"sharp\", \"integer\" or \"smooth\"; "
-                        "using the defaults (the file is now settings.toml.bad)")
-            lines = [line for line in game.stderr().splitlines() if "settings" in line]
-            check(lines == [expected], f"standard error: {game.stderr()!r}")
-            with open(path + ".bad", "rb") as f:
-                check(f.read() == broken, "the file moved aside is not the file as it was")
-            check(not os.path.exists(path), "a settings file is in the broken one's place")
-            # The game plays on: the title runs into the menu, which takes a number.
-            time.sleep(1.0)
-            check(game.proc.poll() is None, f"the game ended: {game.stderr()!r}")
+            def said():
+                return [line for line in game.stderr().splitlines() if "settings" in line]
+            warning = (f"korvalen: {path}:2: volume must be a whole number from 0 to 100; "
+                       "using the default")
+            check(said() == [warning], f"standard error: {game.stderr()!r}")
+            wait_for(lambda: game.geometry()[2:] == (800, 600), 5, "an 800 x 600 window")
+            check(read_bytes(path) == text, "the file changed before the player changed anything")
+            check(not os.path.exists(path + ".bad"), "the file was copied before it was written")
+
+            game.focus()
+            game.keys("ctrl+m")
+            wait_for(lambda: tomllib.loads(read_bytes(path).decode()).get("muted") is True, 5,
+                     "the mute to be kept")
+            check(read_bytes(path + ".bad") == text, "the copy aside is not the file as it was")
+            kept = read_bytes(path)
+            check(kept.startswith(b"# my settings\nvolume = 100  # louder\n"
+                                  b"future_key = 'kept'\nmuted = true\n"),
+                  f"the file written anew: {kept!r}")
+            check(said() == [warning, f"korvalen: {path}: kept as it was in settings.toml.bad "
+                                      "before it is written anew"],
+                  f"standard error: {game.stderr()!r}")
             close_window(game)
+            window = tomllib.loads(read_bytes(path).decode()).get("window", {})
+            check((window.get("width"), window.get("height")) == (800, 600),
+                  f"the window kept as {window}")
         finally:
             game.close()
 
@@ -179,7 +201,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--korvalen", required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("scenario", choices=["answers", "broken_settings", "options_not_kept"])
+    parser.add_argument("scenario", choices=["answers", "bad_settings_value", "options_not_kept"])
     args = parser.parse_args()
 
     def body(_):
@@ -187,7 +209,7 @@ def main():
             scenario_answers(args.korvalen, args.version)
             return
         with private_display() as xvfb:
-            {"broken_settings": scenario_broken_settings,
+            {"bad_settings_value": scenario_bad_settings_value,
              "options_not_kept": scenario_options_not_kept}[args.scenario](args.korvalen, xvfb)
     return run_check(body, None, {})
 

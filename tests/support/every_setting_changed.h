@@ -15,6 +15,10 @@ inline host::Settings everySettingChanged() {
   s.border = host::BorderMode::Black;
   s.pauseOnFocusLoss = false;
   s.recordLastSession = false;
+  s.keys.keys[static_cast<int>(host::BattleKey::Up)] = {82, 26};  // Up, W
+  s.keys.keys[static_cast<int>(host::BattleKey::Fire)] = {
+      41, 44, 224, 49, 50, 52, 92, 98};  // eight, with \ and '
+  s.repeat = host::KeyRepeatRate{250, 2025};
   return s;
 }
 

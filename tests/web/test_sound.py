@@ -10,17 +10,20 @@ TICK_SECONDS = 32 / 582.6
 
 
 class FirstTones(OnePage):
+    start_at_open = False
+
     def test_a_full_number_line_beeps_1000_then_500_hz_for_a_tick_each_without_a_gap(self):
         b = self.browser
-        b.wait_for_key_wait()
-        self.assertFalse(b.figures()["audioRunning"], "no sound before the player's first key")
+        self.assertFalse(b.figures()["audioRunning"], "no sound before the player starts")
+        b.start()
+        b.wait_for(lambda: b.figures()["audioStartMs"] >= 0, 10,
+                   "the sound started by the key that started the page")
         # 256 characters into the number input: the last one does not fit in the line of 255.
         for start in range(0, 256, 8):
             for _ in range(8):
                 b.key("0")
             b.settle_keys()
         b.wait_for_key_wait()
-        self.assertTrue(b.figures()["audioRunning"], "the first key started the sound")
         rate = b.recorded_audio()[0]
         b.wait_for(lambda: len(b.recorded_audio()[1]) > rate // 2, 10, "half a second of audio")
         rate, samples = b.recorded_audio()

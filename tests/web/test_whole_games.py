@@ -1,6 +1,6 @@
 """Whole games in the page: a game lost without a shot to its defeat screen, the same screen as
 the headless runner's (and not drawn again while it stands), Y for another game and N at the
-end of that one, which ends the program and the page says so."""
+end of that one, which ends the program: the page says so, and Play again starts it anew."""
 
 import time
 import unittest
@@ -54,8 +54,16 @@ class LostGames(OnePage):
         b.wait_for(lambda: b.js("return korvalenPage.endStatus()") is not None, 10,
                    "the program to end")
         self.assertEqual(b.js("return korvalenPage.endStatus()"), 0)
-        self.assertTrue(b.js("return !document.getElementById('veil').hidden"),
-                        "the page says that the program ended")
+        self.assertEqual(b.driver.find_element("id", "status").text, "The game is over.")
+        # No dead end: Play again (pressed with Enter, as it has the focus) starts the program
+        # anew, at once and with no start to press.
+        again = b.driver.find_element("id", "again")
+        self.assertTrue(again.is_displayed())
+        self.assertEqual(b.js("return document.activeElement.id"), "again")
+        b.key("Enter")
+        b.wait_for(lambda: b.js("return korvalenPage.endStatus() === null"), 10, "a new run")
+        b.wait_for_key_wait()
+        self.assertFalse(again.is_displayed())
         self.assertEqual(b.console_problems(), [])
 
 

@@ -9,7 +9,10 @@ from harness import runner as k
 
 
 class OnePage(unittest.TestCase):
-    """A test class's page: served from 127.0.0.1 and open in a fresh browser for all its tests."""
+    """A test class's page: served from 127.0.0.1 and open in a fresh browser for all its tests,
+    started by a key unless the class says otherwise."""
+
+    start_at_open = True
 
     @classmethod
     def make_browser(cls):
@@ -19,7 +22,7 @@ class OnePage(unittest.TestCase):
     def setUpClass(cls):
         cls.server = browser.Server()
         cls.browser = cls.make_browser()
-        cls.browser.open(cls.server.url)
+        cls.browser.open(cls.server.url, start=cls.start_at_open)
 
     @classmethod
     def tearDownClass(cls):

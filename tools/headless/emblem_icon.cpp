@@ -97,4 +97,25 @@ std::vector<std::uint8_t> emblemIconPixels(int size) {
   return iconPixels(io->screen, *picture, size);
 }
 
+std::vector<std::uint8_t> maskableIconPixels(int size) {
+  // The emblem fitted into a square this share of the icon reaches at most 0.65 of the square's
+  // half-width from its middle (a corner of its bounding box), 0.39 of the icon's.
+  const int inner = size * 6 / 10;
+  const std::vector<std::uint8_t> emblem = emblemIconPixels(inner);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  const int offset = (size - inner) / 2;
+  for (int y = 0; y < inner; ++y) {
+    for (int x = 0; x < inner; ++x) {
+      // Premultiplied over black: the colour as it is, made opaque.
+      const std::uint8_t* from = &emblem[(static_cast<std::size_t>(y) * inner + x) * 4];
+      std::uint8_t* to = &rgba[(static_cast<std::size_t>(y + offset) * size +
+                                static_cast<std::size_t>(x + offset)) *
+                               4];
+      std::copy(from, from + 3, to);
+    }
+  }
+  return rgba;
+}
+
 }  // namespace tools

@@ -13,4 +13,9 @@ namespace tools {
 // background transparent.
 std::vector<std::uint8_t> emblemIconPixels(int size);
 
+// The same for a maskable icon (the page's, which a phone's launcher crops to its own shape):
+// opaque, the emblem on black and wholly within the circle of 40 % of `size` around the middle,
+// which every launcher's shape keeps.
+std::vector<std::uint8_t> maskableIconPixels(int size);
+
 }  // namespace tools

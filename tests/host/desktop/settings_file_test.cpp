@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "host/shell/settings_keeper.h"
+#include "host/shell/settings_text.h"
 #include "tests/support/every_setting_changed.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using host::BorderMode;
-using host::ScaleMode;
 using host::Settings;
-using host::SettingsFile;
-using host::SettingsTextProblem;
+using host::SettingsFileStore;
+using host::SettingsKeeper;
 
 // A fresh folder for the test, gone afterwards.
 class SettingsFolder : public testing::Test {
@@ -31,12 +31,14 @@ class SettingsFolder : public testing::Test {
                std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    store_ = SettingsFileStore(file());
   }
   void TearDown() override { fs::remove_all(folder_); }
 
   fs::path file() const { return folder_ / "korvalen" / "settings.toml"; }
-  SettingsFile settingsFile() {
-    return SettingsFile(file(), [this](std::string_view line) { warnings_.emplace_back(line); });
+  // The keeper of the file, as the window program has it.
+  SettingsKeeper keeper() {
+    return SettingsKeeper(store_, [this](std::string_view line) { warnings_.emplace_back(line); });
   }
   void write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -57,7 +59,14 @@ class SettingsFolder : public testing::Test {
     return names;
   }
 
+  // What the next run reads from the file.
+  Settings nextRun() {
+    SettingsFileStore store(file());
+    return SettingsKeeper(store, {}).load();
+  }
+
   fs::path folder_;
+  SettingsFileStore store_{fs::path()};
   std::vector<std::string> warnings_;
 };
 
@@ -84,104 +93,18 @@ TEST(SettingsFilePath, followsTheConfigurationFolderOfTheDesktop) {
   }
 }
 
-TEST(SettingsText, roundTripsEverySetting) {
-  for (const Settings& s : {Settings{}, testing_support::everySettingChanged()}) {
-    const auto read = host::readSettingsText(host::settingsText(s, ""));
-    ASSERT_TRUE(std::holds_alternative<Settings>(read)) << std::get<SettingsTextProblem>(read).what;
-    EXPECT_EQ(std::get<Settings>(read), s);
-  }
-}
-
-TEST(SettingsText, readsTheDocumentedKeysAndKeepsDefaultsForMissingOnes) {
-  const auto read = host::readSettingsText(
-      "# r\u00e9glages\nvolume = 70\nscale = \"smooth\"\nborder = \"black\"\nfuture_key = [1, 2]\n"
-      "[window]\nx = 10\ny = 20\nwidth = 640\nheight = 480\nz = 3\n[later]\nthing = true\n");
-  ASSERT_TRUE(std::holds_alternative<Settings>(read)) << std::get<SettingsTextProblem>(read).what;
-  Settings expected;
-  expected.volume = 70;
-  expected.scale = ScaleMode::Smooth;
-  expected.border = BorderMode::Black;
-  expected.window = host::WindowPlace{10, 20, 640, 480};
-  EXPECT_EQ(std::get<Settings>(read), expected);
-}
-
-TEST(SettingsText, aValueItsKeyCannotTakeIsAProblemOnItsLine) {
-  struct Case {
-    const char* text;
-    int line;
-    const char* what;
-  };
-  for (const Case c : {
-           Case{"muted = false\nvolume = 101\n", 2, "volume must be a whole number from 0 to 100"},
-           Case{"volume = -1", 1, "volume must be a whole number from 0 to 100"},
-           Case{"volume = 50.0", 1, "volume must be a whole number from 0 to 100"},
-           Case{"volume = \"50\"", 1, "volume must be a whole number from 0 to 100"},
-           Case{"\n\nmuted = 1", 3, "muted must be true or false"},
-           Case{"fullscreen = \"yes\"", 1, "fullscreen must be true or false"},
-           Case{"pause_on_focus_loss = 0", 1, "pause_on_focus_loss must be true or false"},
-           Case{"record_last_session = []", 1, "record_last_session must be true or false"},
-           Case{"scale = \"blurry\"", 1, "scale must be \"sharp\", \"integer\" or \"smooth\""},
-           Case{"border = \"color\"", 1, "border must be \"colour\" or \"black\""},
-           Case{"window = 3", 1, "window must be a table of x, y, width and height"},
-           Case{"[window]\nx = 1\ny = 2\nwidth = 3\n", 1, "window.height is missing"},
-           Case{"[window]\nx = 1\ny = 2\nwidth = 0\nheight = 4\n", 4,
-                "window.width must be a whole number from 1 to 2147483647"},
-           // Characters the TOML library cannot be trusted with are refused before it reads them.
-           Case{"volume = 10\n\u00e9 = 1\n", 2,
-                "a character other than ASCII outside a comment line"},
-           Case{"s = \"\"\"\\\n\u00a7\"\"\"\n", 2,
-                "a character other than ASCII outside a comment line"},
-           Case{"s = \"\"\"\n# caf\u00e9\n\"\"\"\n", 2,
-                "a character other than ASCII outside a comment line"},
-           Case{"[window]\nx = 4294967296\ny = 2\nwidth = 3\nheight = 4\n", 2,
-                "window.x must be a whole number from -2147483648 to 2147483647"},
-       }) {
-    const auto read = host::readSettingsText(c.text);
-    ASSERT_TRUE(std::holds_alternative<SettingsTextProblem>(read)) << c.text;
-    EXPECT_EQ(std::get<SettingsTextProblem>(read).line, c.line) << c.text;
-    EXPECT_EQ(std::get<SettingsTextProblem>(read).what, c.what) << c.text;
-  }
-}
-
-TEST(SettingsText, aTextThatIsNotTomlIsAProblemOnTheLineWhereItBreaks) {
-  for (const auto& [text, line] :
-       {std::pair{"volume = 10\nscale = \"sharp\n", 2}, std::pair{"volume = 10\nvolume = 20\n", 2},
-        std::pair{"\n\n\n[window\n", 4}}) {
-    const auto read = host::readSettingsText(text);
-    ASSERT_TRUE(std::holds_alternative<SettingsTextProblem>(read)) << text;
-    EXPECT_EQ(std::get<SettingsTextProblem>(read).line, line) << text;
-    EXPECT_FALSE(std::get<SettingsTextProblem>(read).what.empty());
-  }
-}
-
-TEST(SettingsText, keysThisVersionDoesNotKnowSurviveAWrite) {
-  const std::string previous =
-      "future_key = \"kept\"\nvolume = 10\n[window]\nx = 1\ny = 2\nwidth = 3\nheight = 4\n"
-      "monitor = 2\n";
-  Settings s;
-  s.volume = 80;
-  s.window = host::WindowPlace{5, 6, 700, 500};
-  const std::string text = host::settingsText(s, previous);
-  EXPECT_NE(text.find("future_key = 'kept'"), std::string::npos) << text;
-  EXPECT_NE(text.find("monitor = 2"), std::string::npos) << text;
-  const auto read = host::readSettingsText(text);
-  ASSERT_TRUE(std::holds_alternative<Settings>(read)) << text;
-  EXPECT_EQ(std::get<Settings>(read), s);
-}
-
 TEST_F(SettingsFolder, noFileYetGivesTheDefaultsQuietly) {
-  SettingsFile f = settingsFile();
-  EXPECT_EQ(f.load(), Settings{});
+  SettingsKeeper k = keeper();
+  EXPECT_EQ(k.load(), Settings{});
   EXPECT_TRUE(warnings_.empty());
   EXPECT_FALSE(fs::exists(file().parent_path())) << "loading made the folder";
 }
 
 TEST_F(SettingsFolder, savedSettingsAreLoadedByTheNextRun) {
-  SettingsFile first = settingsFile();
+  SettingsKeeper first = keeper();
   first.load();
   ASSERT_TRUE(first.save(testing_support::everySettingChanged()));
-  SettingsFile next = settingsFile();
-  EXPECT_EQ(next.load(), testing_support::everySettingChanged());
+  EXPECT_EQ(nextRun(), testing_support::everySettingChanged());
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
   EXPECT_EQ(entries(), std::vector<std::string>{"settings.toml"}) << "a temporary file stayed";
 }
@@ -191,85 +114,101 @@ TEST_F(SettingsFolder, aSaveReplacesTheFileWholeInsteadOfWritingIntoIt) {
   // A second name for the old file: written into, it would change too; replaced, it stays.
   const fs::path oldFile = folder_ / "old_settings";
   fs::create_hard_link(file(), oldFile);
-  SettingsFile f = settingsFile();
-  ASSERT_EQ(f.load().volume, 10);
+  SettingsKeeper k = keeper();
+  ASSERT_EQ(k.load().volume, 10);
   Settings s;
   s.volume = 20;
-  ASSERT_TRUE(f.save(s));
+  ASSERT_TRUE(k.save(s));
   EXPECT_EQ(read(oldFile), "volume = 10\n");
-  EXPECT_EQ(SettingsFile(file(), {}).load().volume, 20);
+  EXPECT_EQ(nextRun().volume, 20);
   EXPECT_EQ(entries(), std::vector<std::string>{"settings.toml"});
 }
 
-TEST_F(SettingsFolder, aBrokenFileWarnsOnceGivesTheDefaultsAndIsMovedAsideNeverOverwritten) {
-  const std::string broken = "volume = 60\nscale = \"blurry\"\n";
+TEST_F(SettingsFolder, aBadValueCostsOnlyItselfAndTheFileIsCopiedAsideBeforeItIsWrittenAnew) {
+  const std::string broken =
+      "# my own\nvolume = 150\nfuture = 'kept'\n[window]\nx = 1\ny = 2\nwidth = 800\n"
+      "height = 600\n";
   write(file(), broken);
   write(file().string() + ".bad", "an older broken file\n");
-  SettingsFile f = settingsFile();
-  EXPECT_EQ(f.load(), Settings{});
-  ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_EQ(warnings_[0], file().string() +
-                              ":2: scale must be \"sharp\", \"integer\" or \"smooth\"; using the "
-                              "defaults (the file is now settings.toml.bad.1)");
+  SettingsKeeper k = keeper();
+  Settings s = k.load();
+  EXPECT_EQ(s.window, (host::WindowPlace{1, 2, 800, 600}));
+  EXPECT_EQ(warnings_, std::vector<std::string>{file().string() +
+                                                ":2: volume must be a whole number from 0 to "
+                                                "100; using the default"});
+  EXPECT_EQ(read(file()), broken) << "the file changed before the player changed anything";
+  EXPECT_EQ(entries(), (std::vector<std::string>{"settings.toml", "settings.toml.bad"}));
+
+  s.muted = true;
+  ASSERT_TRUE(k.save(s));
   EXPECT_EQ(read(file().string() + ".bad"), "an older broken file\n");
   EXPECT_EQ(read(file().string() + ".bad.1"), broken);
-  EXPECT_FALSE(fs::exists(file()));
-  // The player's next change makes a new file beside the ones moved aside.
-  ASSERT_TRUE(f.save(testing_support::everySettingChanged()));
-  EXPECT_EQ(SettingsFile(file(), {}).load(), testing_support::everySettingChanged());
-  EXPECT_EQ(read(file().string() + ".bad.1"), broken);
-  EXPECT_EQ(warnings_.size(), 1u);
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_EQ(warnings_[1],
+            file().string() + ": kept as it was in settings.toml.bad.1 before it is written anew");
+  EXPECT_EQ(read(file()), host::settingsText(s, broken));
+  EXPECT_EQ(nextRun(), s);
+  // Later saves write over the good file alone.
+  s.volume = 40;
+  ASSERT_TRUE(k.save(s));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"settings.toml", "settings.toml.bad",
+                                                 "settings.toml.bad.1"}));
 }
 
-TEST_F(SettingsFolder, aFileThatCannotBeReadIsMovedAside) {
+TEST_F(SettingsFolder, aFileThatCannotBeReadIsMovedAsideBeforeItIsWrittenAnew) {
   fs::create_directories(file());  // a folder where the file should be
-  SettingsFile f = settingsFile();
-  EXPECT_EQ(f.load(), Settings{});
-  ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_EQ(warnings_[0], file().string() +
-                              ": cannot be read (Is a directory); using the defaults (the file "
-                              "is now settings.toml.bad)");
+  SettingsKeeper k = keeper();
+  EXPECT_EQ(k.load(), Settings{});
+  EXPECT_EQ(warnings_, std::vector<std::string>{file().string() +
+                                                ": cannot be read (Is a directory); using the "
+                                                "defaults"});
+  ASSERT_TRUE(k.save(testing_support::everySettingChanged()));
   EXPECT_TRUE(fs::is_directory(file().string() + ".bad"));
+  EXPECT_EQ(nextRun(), testing_support::everySettingChanged());
 }
 
-TEST_F(SettingsFolder, aBrokenFileThatCannotBeMovedAsideIsLeftAloneAndNotWrittenOver) {
+TEST_F(SettingsFolder, aBrokenFileThatCannotBeKeptAsideIsLeftAloneAndNotWrittenOver) {
   write(file(), "volume = 'loud'\n");
   write(file().string() + ".bad", "");
   for (int n = 1; n < 1000; ++n) write(file().string() + ".bad." + std::to_string(n), "");
-  SettingsFile f = settingsFile();
-  EXPECT_EQ(f.load(), Settings{});
-  ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find("could not be moved aside"), std::string::npos) << warnings_[0];
-  EXPECT_FALSE(f.save(testing_support::everySettingChanged()));
+  SettingsKeeper k = keeper();
+  EXPECT_EQ(k.load(), Settings{});
+  EXPECT_FALSE(k.save(testing_support::everySettingChanged()));
+  EXPECT_FALSE(k.save(Settings{}));
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_TRUE(warnings_[1].starts_with(file().string() + ": cannot be kept aside ("))
+      << warnings_[1];
+  EXPECT_TRUE(
+      warnings_[1].ends_with("; it is left as it is and the settings are not kept in this run"))
+      << warnings_[1];
   EXPECT_EQ(read(file()), "volume = 'loud'\n");
-  EXPECT_EQ(warnings_.size(), 1u);
 }
 
 TEST_F(SettingsFolder, noWritablePlaceWarnsOnceAndThePlayGoesOn) {
   // The configuration folder is a file: nothing can be made inside it.
   write(folder_ / "korvalen", "not a folder\n");
-  SettingsFile f = settingsFile();
-  EXPECT_EQ(f.load(), Settings{});
+  SettingsKeeper k = keeper();
+  EXPECT_EQ(k.load(), Settings{});
   EXPECT_TRUE(warnings_.empty());
-  EXPECT_FALSE(f.save(testing_support::everySettingChanged()));
+  EXPECT_FALSE(k.save(testing_support::everySettingChanged()));
   Settings other;
   other.volume = 40;
-  EXPECT_FALSE(f.save(other));
+  EXPECT_FALSE(k.save(other));
   ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_EQ(warnings_[0].rfind("cannot keep the settings in " + file().string(), 0), 0u)
+  EXPECT_TRUE(warnings_[0].starts_with("cannot keep the settings in " + file().string()))
       << warnings_[0];
   EXPECT_EQ(read(folder_ / "korvalen"), "not a folder\n");
 }
 
-TEST(SettingsFileWithoutPlace, warnsOnceAndKeepsNothing) {
+TEST(DesktopSettingsStoreWithoutPlace, warnsOnceAndKeepsTheSettingsForTheRunAlone) {
   std::vector<std::string> warnings;
-  SettingsFile f(std::nullopt, [&](std::string_view line) { warnings.emplace_back(line); });
-  EXPECT_EQ(f.load(), Settings{});
-  EXPECT_FALSE(f.save(testing_support::everySettingChanged()));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0],
-            "no place to keep the settings (neither XDG_CONFIG_HOME nor HOME is set); using the "
-            "defaults");
+  const auto warn = [&](std::string_view line) { warnings.emplace_back(line); };
+  const std::unique_ptr<host::SettingsStore> store = host::desktopSettingsStore(std::nullopt, warn);
+  SettingsKeeper k(*store, warn);
+  EXPECT_EQ(k.load(), Settings{});
+  EXPECT_TRUE(k.save(testing_support::everySettingChanged()));
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "no place to keep the settings (neither XDG_CONFIG_HOME nor HOME is "
+                          "set); using the defaults"});
 }
-
 }  // namespace
