@@ -57,7 +57,9 @@ std::optional<std::string> asciiName(const fs::path& path) {
 // Makes last-session.txt the session's file under a second name, put in place by a rename so
 // that it is whole at every moment. False where the file system has no such names.
 bool linkLastSession(const fs::path& session, const fs::path& last) {
-  const fs::path linking = last.parent_path() / ("." + session.filename().string() + ".link");
+  fs::path linking = last.parent_path() / ".";
+  linking += session.filename();
+  linking += ".link";
   std::error_code error;
   fs::create_hard_link(session, linking, error);
   if (!error) fs::rename(linking, last, error);
