@@ -63,21 +63,32 @@ TEST(ScreenshotWorker, onePictureAtATimeThePressesMeanwhileDroppedAndOnlyWhatIsT
   worker.emplace([&saver](const ScreenshotImage& image) { return saver.save(image); },
                  [&saver] { saver.tell(); });
 
-  const std::uint64_t before = testing_support::allocationCount();
   ASSERT_TRUE(worker->take(*screen, BlinkPhase{}, 1000));
   saver.waitFor([&saver] { return saver.saves == 1; });
   EXPECT_FALSE(worker->take(*screen, BlinkPhase{}, 1001)) << "one is being saved";
-  EXPECT_EQ(testing_support::allocationCount() - before, 0u) << "the game thread's part";
   EXPECT_EQ(saver.firstPixel, (Rgb{0x00, 0x00, 0xAA}));
   saver.release();
   saver.waitFor([&saver] { return saver.told == 1; });
   EXPECT_EQ(worker->takeOutcome(), std::optional<bool>(true));
   EXPECT_EQ(worker->takeOutcome(), std::nullopt) << "told once";
 
+  // Once the threads have run (the first time may make what a sanitizer's runtime keeps for a
+  // thread), a whole screenshot allocates nothing: not on the game thread, nor on the worker's
+  // with a saver that allocates nothing.
+  const std::uint64_t before = testing_support::allocationCount();
+  const bool taken = worker->take(*screen, BlinkPhase{}, 1002);
+  saver.waitFor([&saver] { return saver.saves == 2; });
+  saver.release();
+  saver.waitFor([&saver] { return saver.told == 2; });
+  const std::optional<bool> outcome = worker->takeOutcome();
+  EXPECT_EQ(testing_support::allocationCount() - before, 0u);
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(outcome, std::optional<bool>(true));
+
   // A failure told already says nothing: the game thread is not woken for it.
   saver.answer = std::nullopt;
-  ASSERT_TRUE(worker->take(*screen, BlinkPhase{}, 1002));
-  saver.waitFor([&saver] { return saver.saves == 2; });
+  ASSERT_TRUE(worker->take(*screen, BlinkPhase{}, 1003));
+  saver.waitFor([&saver] { return saver.saves == 3; });
   {
     const std::lock_guard lock(saver.mutex);
     saver.holding = false;
@@ -86,12 +97,12 @@ TEST(ScreenshotWorker, onePictureAtATimeThePressesMeanwhileDroppedAndOnlyWhatIsT
   saver.release();
   // Taken as soon as the last is done; and one asked for as the worker ends is saved and told
   // before its thread goes.
-  while (!worker->take(*screen, BlinkPhase{}, 1003)) {
+  while (!worker->take(*screen, BlinkPhase{}, 1004)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   worker.reset();
-  EXPECT_EQ(saver.saves, 3);
-  EXPECT_EQ(saver.told, 2);
+  EXPECT_EQ(saver.saves, 4);
+  EXPECT_EQ(saver.told, 3);
 }
 
 }  // namespace
