@@ -14,6 +14,8 @@ namespace host {
 std::optional<std::filesystem::path> userSettingsFile();
 // The same place in words, for the help.
 extern const char* const kUserSettingsFilePlace;
+// Why there is no such place when userSettingsFile() gives none, in words for the warning.
+extern const char* const kNoUserSettingsFileReason;
 
 // The folder of the sessions kept for the player (kept_sessions.h): $XDG_STATE_HOME/korvalen
 // (~/.local/state/... when that is not set) on POSIX systems, %LOCALAPPDATA%\korvalen on

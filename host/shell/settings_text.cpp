@@ -452,9 +452,8 @@ Settings settingsOf(const toml::table& root, std::vector<SettingsTextProblem>& p
 // ------------------------------------------------------------------------------------------------
 // Writing: the previous text edited.
 
-// What of a settings table this version does not know, as toml++ writes it: the part a rewrite
-// must keep as it was.
-std::string unknownPart(const toml::table& table) {
+// What of a settings table this version does not know: the part a rewrite must keep as it was.
+toml::table unknownPart(const toml::table& table) {
   toml::table unknown = table;
   for (const Field& field : fieldsAt(Place::Root)) unknown.erase(field.key);
   for (const Place place : {Place::Window, Place::Keys}) {
@@ -465,9 +464,27 @@ std::string unknownPart(const toml::table& table) {
     }
     unknown.erase(name);
   }
-  std::ostringstream out;
-  out << unknown;
-  return out.str();
+  return unknown;
+}
+
+// Whether toml++ 3.3's printer can write `node`. Laying out an inline array or table, it counts a
+// floating-point value's digits as the logarithm of its magnitude turned into an unsigned
+// number, which is undefined for a magnitude of a tenth or less and for infinities and NaN: a
+// text holding one is never given to the printer (it is edited in place, or written anew).
+bool printableByToml(const toml::node& node) {
+  if (const toml::value<double>* number = node.as_floating_point()) {
+    const double magnitude = std::fabs(number->get());
+    return magnitude == 0.0 || (std::isfinite(magnitude) && magnitude > 0.1);
+  }
+  if (const toml::table* table = node.as_table()) {
+    return std::all_of(table->begin(), table->end(),
+                       [](const auto& entry) { return printableByToml(entry.second); });
+  }
+  if (const toml::array* array = node.as_array()) {
+    return std::all_of(array->begin(), array->end(),
+                       [](const toml::node& element) { return printableByToml(element); });
+  }
+  return true;
 }
 
 // Puts the known keys at `place` into a toml++ table, as `settings` has them.
@@ -651,7 +668,13 @@ class TextEditor {
     }
   }
 
-  static std::string inlineText(toml::table table) {
+  // The text of `table` written inline by toml++; where the printer cannot write it, the edit
+  // fails as a whole (applied() gives none).
+  std::string inlineText(toml::table table) {
+    if (!printableByToml(table)) {
+      printable_ = false;
+      return "{}";
+    }
     table.is_inline(true);
     toml::table holder;
     holder.insert_or_assign("v", std::move(table));
@@ -688,6 +711,7 @@ class TextEditor {
   }
 
   std::optional<std::string> applied() {
+    if (!printable_) return std::nullopt;
     std::stable_sort(edits_.begin(), edits_.end(),
                      [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
     const std::string& body = parsed_.body;
@@ -710,12 +734,13 @@ class TextEditor {
   const Lines originalLines_;  // of the text as it was written
   std::string eol_ = "\n";
   std::vector<Edit> edits_;
-  std::string tail_;  // what is added after the end of the text
+  std::string tail_;       // what is added after the end of the text
+  bool printable_ = true;  // false when a part to write inline was one toml++ cannot print
 };
 
 // Whether `text` reads as `settings`, with no problem, and holds the same keys this version does
 // not know as `unknown`.
-bool readsAs(std::string_view text, const Settings& settings, const std::string& unknown) {
+bool readsAs(std::string_view text, const Settings& settings, const toml::table& unknown) {
   const ParsedText parsed = parse(text);
   if (!parsed.table || !parsed.problems.empty()) return false;
   std::vector<SettingsTextProblem> problems;
@@ -724,8 +749,8 @@ bool readsAs(std::string_view text, const Settings& settings, const std::string&
 }
 
 // The text toml++ writes of the previous text's table with the settings put in: its comments
-// and layout are lost.
-std::string printedText(const ParsedText& parsed, const Settings& settings) {
+// and layout are lost. None when its printer cannot write the table.
+std::optional<std::string> printedText(const ParsedText& parsed, const Settings& settings) {
   toml::table table = *parsed.table;
   assignFields(table, Place::Root, settings);
   for (const Place place : {Place::Window, Place::Keys}) {
@@ -745,6 +770,7 @@ std::string printedText(const ParsedText& parsed, const Settings& settings) {
     }
     assignFields(*inner, place, settings);
   }
+  if (!printableByToml(table)) return std::nullopt;
   std::ostringstream out;
   out << parsed.byteOrderMark << kHeader << table << '\n';
   return out.str();
@@ -771,7 +797,7 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   if (previous.empty() || previous == kByteOrderMark) return newText(settings);
   const ParsedText parsed = parse(previous);
   if (!parsed.table) return newText(settings);
-  const std::string unknown = unknownPart(*parsed.table);
+  const toml::table unknown = unknownPart(*parsed.table);
   for (const LeftOutLines leftOut :
        {LeftOutLines::AsComments, LeftOutLines::AsEmptyLines, LeftOutLines::AsRead}) {
     const std::optional<std::string> text = TextEditor(parsed, settings).edited(leftOut);
@@ -779,8 +805,8 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   }
   // toml++ 3.3 writes some strings (a multi-line one holding three quotes) as TOML it cannot
   // read: its text is only taken when it reads back as these settings.
-  std::string printed = printedText(parsed, settings);
-  if (readsAs(printed, settings, unknown)) return printed;
+  const std::optional<std::string> printed = printedText(parsed, settings);
+  if (printed && readsAs(*printed, settings, unknown)) return *printed;
   return newText(settings);
 }
 

@@ -334,6 +334,26 @@ TEST(SettingsText, aLayoutTheEditorCannotFollowLosesOnlyItsComments) {
   EXPECT_EQ(readClean(written), s);
 }
 
+// The TOML library's printer cannot lay out numbers of a tenth or less, infinities or NaN (its
+// digit count is undefined for them): a rewrite edits around them, and where a part holding one
+// would have to be printed, the text is written anew rather than given to the printer.
+TEST(SettingsText, numbersTheLibraryCannotPrintAreEditedAroundOrWrittenAnew) {
+  const std::string unknownLine =
+      "future = { a = 1, b = [0.1, \"x\"], c = -0.05, d = inf, e = nan }\n";
+  Settings louder = host::readSettingsText("volume = 70\n" + unknownLine).settings;
+  louder.volume = 80;
+  const std::string edited = host::settingsText(louder, "volume = 70\n" + unknownLine);
+  EXPECT_EQ(edited.substr(0, edited.find('\n') + 1), "volume = 80\n");
+  EXPECT_NE(edited.find(unknownLine), std::string::npos) << edited;
+  EXPECT_EQ(readClean(edited), louder);
+
+  const std::string inlineWindow =
+      "window = { x = 1, y = 2, width = 3, height = 4, zoom = 0.05 }\n";
+  Settings wider = host::readSettingsText(inlineWindow).settings;
+  wider.window->width = 30;
+  EXPECT_EQ(readClean(host::settingsText(wider, inlineWindow)), wider);
+}
+
 TEST(SettingsText, aTextThatCannotBeReadAtAllIsWrittenAnew) {
   std::string previous = "future = 1\n";
   for (int i = 0; i < 101; ++i) previous += "= =\n";

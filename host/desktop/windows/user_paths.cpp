@@ -15,6 +15,7 @@ namespace host {
 
 const char* const kUserSettingsFilePlace =
     "%APPDATA%\\korvalen\\settings.toml (beside korvalen.exe when a file portable.txt is there)";
+const char* const kNoUserSettingsFileReason = "Windows names no application data folder";
 const char* const kUserStateFolderPlace =
     "%LOCALAPPDATA%\\korvalen\\ (beside korvalen.exe when a file portable.txt is there)";
 
