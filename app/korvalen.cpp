@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -13,8 +15,10 @@
 
 #include "core/game_state.h"
 #include "host/desktop/command_line.h"
+#include "host/desktop/pictures_folder.h"
 #include "host/desktop/program_arguments.h"
 #include "host/desktop/program_output.h"
+#include "host/desktop/screenshot_files.h"
 #include "host/desktop/session_files.h"
 #include "host/desktop/settings_file.h"
 #include "host/desktop/user_paths.h"
@@ -26,6 +30,7 @@
 #include "machine/services/services.h"
 #include "screens/program.h"
 #include "tools/headless/emblem_icon.h"
+#include "tools/headless/image_files.h"
 
 namespace {
 
@@ -105,6 +110,8 @@ int main(int argc, char** argv) {
   // always the emblem the game draws. Before the window, so that the memory it takes goes back
   // at once.
   const std::vector<std::uint8_t> icon = tools::emblemIconPixels(kWindowIconSize);
+  // Where Print's screenshots go; it outlives the host, whose worker thread saves them.
+  host::ScreenshotFiles screenshots(host::userScreenshotFolder(), warn);
   std::unique_ptr<host::SdlHost> host;
   try {
     host = std::make_unique<host::SdlHost>(
@@ -116,6 +123,16 @@ int main(int argc, char** argv) {
   }
   host->setWindowIcon(icon, kWindowIconSize);
   host->setPlayback(!line.playFile.empty());
+  host->setScreenshotSaver(
+      [&screenshots](const host::ScreenshotImage& image) -> std::optional<bool> {
+        std::string png;
+        try {
+          tools::encodePng(image.kWidth, image.kHeight, 3, image.rgb, png);
+        } catch (const std::exception& error) {
+          return screenshots.failed(error.what());
+        }
+        return screenshots.save(png, host::localTime(image.takenAt));
+      });
   // The services end (and let go of the host's window, sound and keys) before the host does.
   machine::Services io(session.wrap(*host));
   core::GameState game{};

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/desktop/pictures_folder.h"
 #include "host/desktop/user_paths.h"
 #include "host/recording/file_paths.h"
 
@@ -284,6 +285,12 @@ std::string usageText() {
                     "last-session.txt there is the newest. record_last_session = false in the "
                     "settings keeps none.",
                 0);
+  text += '\n';
+  appendWrapped(text, "",
+                std::string("Print and Ctrl+P save the picture as a PNG file of 1280 x 960 "
+                            "into ") +
+                    kUserScreenshotFolderPlace + ", named by the time it was taken.",
+                0);
   text +=
       "\n"
       "Keys of the window (they never reach the game):\n"
@@ -291,7 +298,9 @@ std::string usageText() {
       "  Pause, F12                  pause and resume\n"
       "  Ctrl+M                      sound off and on\n"
       "  Ctrl+Minus, Ctrl+Plus       volume down, up, 3 dB a step\n"
-      "  Ctrl+Q                      quit at once, as the close button does\n";
+      "  Ctrl+Q                      quit at once, as the close button does\n"
+      "  Print, Ctrl+P               save a screenshot\n"
+      "  Tab (held, with --play)     play the recording four times as fast\n";
   return text;
 }
 

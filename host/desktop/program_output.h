@@ -3,7 +3,9 @@
 // the system's own way: posix/program_output.cpp (standard output and error as they are),
 // windows/program_output.cpp (a window program has no console of its own: it writes to the
 // pipe or file it was given, else to the console of the program that started it, and shows
-// an error in a message box when it has neither); the build picks one. Main thread only.
+// an error in a message box when it has neither); the build picks one. Made on the main thread
+// before anything is written; then any thread may write (the screenshots' worker warns), each
+// text going out in one piece.
 
 #include <string_view>
 
