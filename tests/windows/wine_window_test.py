@@ -180,7 +180,15 @@ def scenario_interrupted(args, model, xvfb, places):
     exe = windows_path(os.path.join(args.package, "korvalen.exe"))
     with tempfile.TemporaryDirectory(prefix="korvalen-wine-") as tmp:
         record = os.path.join(tmp, "Игра.txt")
-        prompt = shlex.join([args.wine, "cmd", "/c", exe, "--record", windows_path(record)])
+        # The prompt's console is a pseudo-terminal that `script` holds for as long as the
+        # shell under it runs. Wine's cmd gives up its wait at Ctrl+C and ends, and a terminal
+        # hung up ends the processes on it before the game has written its last line: the
+        # shell keeps the console open, as a console window stays open, until the recording
+        # is whole (or for a minute at most), then gives cmd's status.
+        cmd = shlex.join([args.wine, "cmd", "/c", exe, "--record", windows_path(record)])
+        prompt = (f"{cmd}; status=$?; i=0; while [ $i -lt 600 ] && "
+                  f"! tail -n 1 {shlex.quote(record)} 2>/dev/null | grep -q '^end '; "
+                  "do sleep 0.1; i=$((i + 1)); done; exit $status")
         with running("script", xvfb, args=["-qefc", prompt, "/dev/null"],
                      stdin=subprocess.PIPE) as (game, reader):
             record_typed_12(game, reader, model)
