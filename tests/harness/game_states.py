@@ -195,6 +195,10 @@ def looks_like_battlefield(picture):
             pixel(picture, 160, 60) == BLACK)
 
 
+class StateMissed(TestFailure):
+    """The run went through the state while the test, on a busy machine, was not looking."""
+
+
 def impact_showing(picture):
     # Only a ground impact's band draws colour 2 (red) on a battlefield without a shot.
     return looks_like_battlefield(picture) and any(
@@ -232,7 +236,14 @@ def reach(session, model, state, enemy_power=None):
     if state == "battle":
         return
     if state == "impact":
-        wait_for(lambda: impact_showing(session.picture()), 20, "a ground impact", interval=0)
+        def impact_or_over():
+            picture = session.picture()
+            if impact_showing(picture):
+                return "impact"
+            return None if looks_like_battlefield(picture) else "over"
+        if wait_for(impact_or_over, 20, "a ground impact", interval=0) == "over":
+            # Both impacts (each some 1.4 s long) fell between two looks of a starved test.
+            raise StateMissed("the battle ended before a ground impact was seen")
         return
     if state == "defeat":
         session.wait_for_picture(model.defeat, 120, "the defeat screen")

@@ -45,7 +45,7 @@ import time
 sys.dont_write_bytecode = True
 
 from harness import game_states
-from harness.game_states import ACTIVITY, LINGER, STATES, Model, Session, reach
+from harness.game_states import ACTIVITY, LINGER, STATES, Model, Session, StateMissed, reach
 from harness.model_pictures import GlyphReader
 from harness.sound_analysis import median
 from harness.x_session import TestFailure, check, holds, private_display, run_check, wait_for
@@ -107,6 +107,14 @@ def scenario_faults(args, figures):
                     return
                 try:
                     r = run_fault(args.korvalen, xvfb, model, kind, state, delay)
+                except StateMissed as missed:
+                    with lock:
+                        print(f"{kind:8} {state:9}: {missed} (again)", flush=True)
+                        if attempt >= ATTEMPTS:
+                            failures.append(f"{kind} in {state}: {missed}, {ATTEMPTS} times")
+                    if attempt < ATTEMPTS:
+                        todo.put(((kind, state, delay), attempt + 1))
+                    continue
                 except TestFailure as failure:
                     with lock:
                         failures.append(f"{kind} in {state}: {failure}")
