@@ -109,6 +109,10 @@ ComfortEffects Comforts::playbackChanged(bool playing) {
   return effects;
 }
 
+ComfortEffects Comforts::chosen(const Settings& settings) {
+  return changeSettings(settings);
+}
+
 ComfortEffects Comforts::screenshotTaken(bool saved, std::int64_t realNs) {
   return show(MessageLine::of(saved ? "SCREENSHOT SAVED" : "SCREENSHOT FAILED"), realNs);
 }

@@ -52,6 +52,9 @@ class Comforts {
   ComfortEffects windowPlaced(const WindowPlace& place);
   // A recording plays in the host (the player's keys do not reach the program), or not.
   ComfortEffects playbackChanged(bool playing);
+  // The player chose `settings` in the host's own options (the page's settings panel: the scale,
+  // the border, pausing on focus loss, the keys): they hold from now on, and are kept.
+  ComfortEffects chosen(const Settings& settings);
   // The screenshot asked for was saved, or could not be.
   ComfortEffects screenshotTaken(bool saved, std::int64_t realNs);
 

@@ -22,6 +22,7 @@ enum class In : std::uint8_t {
   Placed,      // windowPlaced(a place `value` wide)
   Playback,    // playbackChanged(flag)
   Screenshot,  // screenshotTaken(flag: saved)
+  Chosen,      // chosen(the settings with the volume `value`, the scale integer)
   Look,        // no input: only what shows at that time
 };
 
@@ -101,6 +102,12 @@ ComfortEffects feed(Comforts& comforts, const Step& step) {
       return comforts.playbackChanged(flag);
     case In::Screenshot:
       return comforts.screenshotTaken(flag, at);
+    case In::Chosen: {
+      Settings s = comforts.settings();
+      s.volume = step.value;
+      s.scale = ScaleMode::Integer;
+      return comforts.chosen(s);
+    }
     case In::Look:
       break;
   }
@@ -189,6 +196,13 @@ TEST(Comforts, everyHostsRulesAsInputsAndEffects) {
            {In::Placed, 960, 30, "K", "SCREENSHOT FAILED", 100, false, false, 2020},
            {In::Placed, 960, 40, "", "SCREENSHOT FAILED", 100, false, false, 2020},
            {In::Act, A(HostAction::Quit), 50, "Q", "SCREENSHOT FAILED", 100, false, false, 2020},
+       }},
+      {"settings chosen in a host's own options: kept, the gain set where it changed",
+       startingWith(100),
+       {
+           {In::Chosen, 100, 0, "K", "", 100, false, false},
+           {In::Chosen, 100, 10, "", "", 100, false, false},  // the same again: nothing
+           {In::Chosen, 50, 20, "KG", "", 50, false, false},
        }},
       {"a playback: PLAYBACK all along, over the others",
        startingWith(100),
