@@ -1,18 +1,17 @@
 #include "host/shell/settings_text.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <utility>
 
 #include "host/shell/key_names.h"
+#include "host/shell/toml_library.h"
 
 namespace host {
 
@@ -452,9 +451,14 @@ Settings settingsOf(const toml::table& root, std::vector<SettingsTextProblem>& p
 // ------------------------------------------------------------------------------------------------
 // Writing: the previous text edited.
 
-// What of a settings table this version does not know, as toml++ writes it: the part a rewrite
-// must keep as it was.
-std::string unknownPart(const toml::table& table) {
+bool isFieldAt(Place place, std::string_view key) {
+  const std::span<const Field> fields = fieldsAt(place);
+  return std::any_of(fields.begin(), fields.end(),
+                     [key](const Field& field) { return field.key == key; });
+}
+
+// What of a settings table this version does not know: the part a rewrite must keep as it was.
+toml::table unknownPart(const toml::table& table) {
   toml::table unknown = table;
   for (const Field& field : fieldsAt(Place::Root)) unknown.erase(field.key);
   for (const Place place : {Place::Window, Place::Keys}) {
@@ -465,17 +469,47 @@ std::string unknownPart(const toml::table& table) {
     }
     unknown.erase(name);
   }
-  std::ostringstream out;
-  out << unknown;
-  return out.str();
+  return unknown;
 }
 
-// Puts the known keys at `place` into a toml++ table, as `settings` has them.
-void assignFields(toml::table& table, Place place, const Settings& settings) {
-  std::string text;
-  for (const Field& field : fieldsAt(place))
-    text += field.key + " = " + field.text(settings) + "\n";
-  for (auto&& [key, value] : toml::parse(text)) table.insert_or_assign(key, value);
+// The text the player wrote from `from` to `to` in `body` (as the library read it: the text with
+// the lines left out blank).
+std::string_view written(std::string_view body, const Lines& lines,
+                         const toml::source_position& from, const toml::source_position& to) {
+  const std::size_t begin = lines.offset(from);
+  return body.substr(begin, std::max(lines.offset(to), begin) - begin);
+}
+
+// Whether `key` of the table at `place` (none: a table this version does not know) is the
+// settings': one of its keys, or at the text's own table one of its tables.
+bool isSettingsKey(std::optional<Place> place, std::string_view key) {
+  if (!place) return false;
+  if (*place == Place::Root && (key == tableName(Place::Window) || key == tableName(Place::Keys))) {
+    return true;
+  }
+  return isFieldAt(*place, key);
+}
+
+// The key-value pairs of `table` (at `place`) as they stand in a table's text: the known keys' as
+// `settings` has them (when `withFields`), every other key's as the player wrote it (tables that
+// have a header of their own aside), by key in the order the library keeps a table's keys.
+std::map<std::string, std::string> pairsOf(const toml::table* table, std::optional<Place> place,
+                                           bool withFields, const Settings& settings,
+                                           std::string_view body, const Lines& lines) {
+  std::map<std::string, std::string> pairs;
+  if (table != nullptr) {
+    for (auto&& [key, value] : *table) {
+      const bool headed = value.is_table() && !value.as_table()->is_inline();
+      if (headed || isSettingsKey(place, key.str())) continue;
+      pairs.emplace(key.str(), written(body, lines, key.source().begin, value.source().end));
+    }
+  }
+  if (place && withFields) {
+    for (const Field& field : fieldsAt(*place)) {
+      pairs.insert_or_assign(std::string(field.key), field.key + " = " + field.text(settings));
+    }
+  }
+  return pairs;
 }
 
 // What a rewrite makes of the lines left out when the text was read: comments that keep their
@@ -629,9 +663,7 @@ class TextEditor {
       editFields(*table, place);
     } else if (table == nullptr || !readsAllAsWanted(*table, place)) {
       // A value that is no table, or a table written inline, is written anew inline.
-      toml::table inlined = table ? *table : toml::table{};
-      assignFields(inlined, place, settings_);
-      replace(*node, inlineText(std::move(inlined)));
+      replace(*node, inlineText(table, place, true));
     }
   }
 
@@ -640,9 +672,10 @@ class TextEditor {
     if (table == nullptr) {
       removeLines(root.find("window")->first, window);
     } else if (table->is_inline()) {
-      toml::table kept = *table;
-      for (const Field& field : fieldsAt(Place::Window)) kept.erase(field.key);
-      if (kept.size() != table->size()) replace(window, inlineText(std::move(kept)));
+      const bool placed = std::any_of(table->begin(), table->end(), [](auto&& pair) {
+        return isFieldAt(Place::Window, pair.first.str());
+      });
+      if (placed) replace(window, inlineText(table, Place::Window, false));
     } else {
       for (const Field& field : fieldsAt(Place::Window)) {
         const auto part = table->find(field.key);
@@ -651,18 +684,14 @@ class TextEditor {
     }
   }
 
-  static std::string inlineText(toml::table table) {
-    table.is_inline(true);
-    toml::table holder;
-    holder.insert_or_assign("v", std::move(table));
-    std::ostringstream out;
-    out << holder;
-    const std::string text = out.str();
-    const std::size_t open = text.find('{');
-    const std::size_t close = text.rfind('}');
-    return open == std::string::npos || close == std::string::npos
-               ? std::string("{}")
-               : text.substr(open, close + 1 - open);
+  // The inline table at `place` that takes the place of `table` (none: a value that is no
+  // table): "{ height = 4, monitor = 2, width = 30, x = 1, y = 2 }".
+  std::string inlineText(const toml::table* table, Place place, bool withFields) const {
+    std::string text;
+    for (auto&& [key, pair] : pairsOf(table, place, withFields, settings_, parsed_.body, lines_)) {
+      text += (text.empty() ? "{ " : ", ") + pair;
+    }
+    return text.empty() ? "{}" : text + " }";
   }
 
   // A table added at the end of the text, after a blank line.
@@ -715,7 +744,7 @@ class TextEditor {
 
 // Whether `text` reads as `settings`, with no problem, and holds the same keys this version does
 // not know as `unknown`.
-bool readsAs(std::string_view text, const Settings& settings, const std::string& unknown) {
+bool readsAs(std::string_view text, const Settings& settings, const toml::table& unknown) {
   const ParsedText parsed = parse(text);
   if (!parsed.table || !parsed.problems.empty()) return false;
   std::vector<SettingsTextProblem> problems;
@@ -723,31 +752,42 @@ bool readsAs(std::string_view text, const Settings& settings, const std::string&
          unknownPart(*parsed.table) == unknown;
 }
 
-// The text toml++ writes of the previous text's table with the settings put in: its comments
-// and layout are lost.
+// Writes `table` (at `place` when it is one of the settings' tables, its known keys as `settings`
+// has them where `withFields`) under `header` (none for the text's own table): its key-value
+// pairs, then each table inside it under its own header.
+void printTable(const toml::table* table, std::string_view header, std::optional<Place> place,
+                bool withFields, const Settings& settings, std::string_view body,
+                const Lines& lines, std::string& out) {
+  if (!header.empty()) out += "\n[" + header + "]\n";
+  for (auto&& [key, pair] : pairsOf(table, place, withFields, settings, body, lines)) {
+    out += pair + "\n";
+  }
+  if (table == nullptr) return;
+  for (auto&& [key, value] : *table) {
+    const toml::table* inner = value.as_table();
+    if (inner == nullptr || inner->is_inline() || isSettingsKey(place, key.str())) continue;
+    const std::string name(written(body, lines, key.source().begin, key.source().end));
+    printTable(inner, header.empty() ? name : header + "." + name, std::nullopt, false, settings,
+               body, lines, out);
+  }
+}
+
+// The previous text's tables written anew with the settings put in: its comments and layout are
+// lost, its keys this version does not know kept as they were written.
 std::string printedText(const ParsedText& parsed, const Settings& settings) {
-  toml::table table = *parsed.table;
-  assignFields(table, Place::Root, settings);
+  const toml::table& root = *parsed.table;
+  const Lines lines(parsed.body);
+  std::string out = parsed.byteOrderMark + kHeader;
+  printTable(&root, "", Place::Root, true, settings, parsed.body, lines, out);
   for (const Place place : {Place::Window, Place::Keys}) {
     const std::string_view name = tableName(place);
-    toml::table* inner = table.get_as<toml::table>(name);
-    if (place == Place::Window && !settings.window) {
-      if (inner == nullptr) {
-        table.erase(name);
-      } else {
-        for (const Field& field : fieldsAt(place)) inner->erase(field.key);
-      }
-      continue;
-    }
-    if (inner == nullptr) {
-      table.insert_or_assign(name, toml::table{});
-      inner = table.get_as<toml::table>(name);
-    }
-    assignFields(*inner, place, settings);
+    const toml::node* node = root.get(name);
+    const toml::table* table = node != nullptr ? node->as_table() : nullptr;
+    const bool withFields = place != Place::Window || settings.window.has_value();
+    if (table == nullptr && !withFields) continue;
+    printTable(table, name, place, withFields, settings, parsed.body, lines, out);
   }
-  std::ostringstream out;
-  out << parsed.byteOrderMark << kHeader << table << '\n';
-  return out.str();
+  return out;
 }
 
 std::string newText(const Settings& settings) {
@@ -771,14 +811,14 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   if (previous.empty() || previous == kByteOrderMark) return newText(settings);
   const ParsedText parsed = parse(previous);
   if (!parsed.table) return newText(settings);
-  const std::string unknown = unknownPart(*parsed.table);
+  const toml::table unknown = unknownPart(*parsed.table);
   for (const LeftOutLines leftOut :
        {LeftOutLines::AsComments, LeftOutLines::AsEmptyLines, LeftOutLines::AsRead}) {
     const std::optional<std::string> text = TextEditor(parsed, settings).edited(leftOut);
     if (text && readsAs(*text, settings, unknown)) return *text;
   }
-  // toml++ 3.3 writes some strings (a multi-line one holding three quotes) as TOML it cannot
-  // read: its text is only taken when it reads back as these settings.
+  // A text written anew is only taken when it reads back as these settings (a key that the
+  // library read from a layout the printing does not follow would not).
   std::string printed = printedText(parsed, settings);
   if (readsAs(printed, settings, unknown)) return printed;
   return newText(settings);
