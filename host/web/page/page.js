@@ -226,6 +226,7 @@
     $("pause").textContent = paused ? "Resume" : "Pause";
     $("pause").hidden = r !== null && r.ended;
     document.title = paused ? "KORVALEN (paused)" : "KORVALEN";
+    listenForPads(started && r !== null && !r.ended && !r.paused);
     if (noticeTimer !== null) return;  // a notice stands until its time is up
     let state = "";
     // A pause shows in the picture (the module draws PAUSED over it), never over it here.
@@ -459,6 +460,7 @@
     const panel = $("settings");
     const showPanel = (shown) => {
       panel.hidden = !shown;
+      document.body.classList.toggle("settings-shown", shown);
       $("settings-toggle").setAttribute("aria-expanded", shown ? "true" : "false");
       if (!shown) stopPicking();
       showSettings();
@@ -689,9 +691,13 @@
   // --- gamepads ---------------------------------------------------------------------------------
 
   // The browser tells of a gamepad only by its state: while one is connected, the page reads the
-  // pads once a frame and hands the module what changed. With none, nothing is read.
+  // pads once a frame and hands the module what changed. With none, nothing is read. While the
+  // page listens for pads at all, the browser itself looks for them 60 times a second (2.5 % of
+  // a core in headless Chromium): it listens only while the program plays, not before the start,
+  // paused (where a pad's presses count for nothing) or after the end.
   const padsSeen = new Map();  // pad index -> { buttons: [pressed...], axes: [values...] }
   let padPolling = false;
+  let padsListened = false;
 
   function standardPads() {
     let pads = [];
@@ -714,16 +720,12 @@
         if (pressed === (seen.buttons[i] ?? false)) return;
         seen.buttons[i] = pressed;
         if (r === null) return;
-        if (pressed && !started) {
-          begin();
-          return;
-        }
         r.module._korvalen_pad_button(r.host, pad.index, i, pressed ? 1 : 0);
       });
       pad.axes.forEach((value, i) => {
         if (value === (seen.axes[i] ?? 0)) return;
         seen.axes[i] = value;
-        if (r !== null && started) r.module._korvalen_pad_axis(r.host, pad.index, i, value);
+        if (r !== null) r.module._korvalen_pad_axis(r.host, pad.index, i, value);
       });
     }
     for (const index of [...padsSeen.keys()]) {
@@ -731,18 +733,28 @@
       padsSeen.delete(index);
       if (r !== null) r.module._korvalen_pad_gone(r.host, index);
     }
-    padPolling = pads.length > 0;
+    padPolling = padsListened && pads.length > 0;
     if (padPolling) requestAnimationFrame(readPads);
   }
 
-  function bindGamepads() {
-    const poll = () => {
-      if (padPolling) return;
-      padPolling = true;
-      requestAnimationFrame(readPads);
-    };
-    window.addEventListener("gamepadconnected", poll);
-    window.addEventListener("gamepaddisconnected", poll);  // its keys let go at the next reading
+  function pollPads() {
+    if (padPolling) return;
+    padPolling = true;
+    requestAnimationFrame(readPads);
+  }
+
+  function listenForPads(listen) {
+    if (listen === padsListened) return;
+    padsListened = listen;
+    for (const kind of ["gamepadconnected", "gamepaddisconnected"]) {  // a pad gone: let go
+      if (listen) {
+        window.addEventListener(kind, pollPads);
+      } else {
+        window.removeEventListener(kind, pollPads);
+      }
+    }
+    // Pads already connected are read again from where they stand.
+    if (listen && standardPads().length > 0) pollPads();
   }
 
   function bindCanvasSize() {
@@ -1000,7 +1012,6 @@
       element.addEventListener("contextmenu", (event) => event.preventDefault());
     }
     bindPad();
-    bindGamepads();
     bindSettings();
     bindCanvasSize();
     bindRecordings();
