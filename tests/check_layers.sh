@@ -33,9 +33,9 @@ report "a header of a real host included in host/shell/" \
 report "a test file included outside tests/" \
   "$(sources '#\s*include\s*"tests/' "${code[@]}")"
 # What Windows does its own way lives in a windows/ folder of a desktop layer (host/sdl/,
-# host/desktop/), chosen by the build, not by conditions in the code.
+# host/desktop/, host/recording/), chosen by the build, not by conditions in the code.
 report "Windows headers or conditions outside host/*/windows/" \
   "$(sources '#\s*include\s*<windows\.h>|_WIN32|__MINGW' "${code[@]}" |
-     grep -v -E "^$root/host/(sdl|desktop)/windows/")"
+     grep -v -E "^$root/host/(sdl|desktop|recording)/windows/")"
 [[ $status -eq 0 ]] && echo "the layers hold: SDL in host/sdl/ only, emscripten in host/web/ only, Windows in host/*/windows/ only, machine/ free of every host, machine/ and host/ free of the game"
 exit $status

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/desktop/pictures_folder.h"
 #include "host/desktop/user_paths.h"
+#include "host/recording/file_paths.h"
 
 #ifndef KORVALEN_VERSION
 #error "KORVALEN_VERSION is set by the build from the project's version"
@@ -99,7 +101,7 @@ constexpr OptionEntry kOptions[] = {
      "record the session into FILE, a text file to play again or to share; a file that is "
      "there already is left as it is, unless --force is given",
      [](CommandLine& line, std::string_view value) {
-       line.recordFile = value;
+       line.recordFile = pathFromUtf8(value);
        return value.empty() ? std::string("option '--record' needs a file name") : std::string();
      }},
     {"force", 0, nullptr, "with --record, write over FILE when it is there",
@@ -109,9 +111,10 @@ constexpr OptionEntry kOptions[] = {
      }},
     {"play", 0, "FILE",
      "play the session recorded in FILE at its own pace, and end where it ends; the window's "
-     "keys work, the game's do not",
+     "keys work, the game's do not (a recording given alone, or dropped on the program, plays "
+     "as with --play)",
      [](CommandLine& line, std::string_view value) {
-       line.playFile = value;
+       line.playFile = pathFromUtf8(value);
        return value.empty() ? std::string("option '--play' needs a file name") : std::string();
      }},
     {"no-pause-on-focus-loss", 0, nullptr,
@@ -188,7 +191,15 @@ std::string unknownOption(std::string_view word) {
 
 }  // namespace
 
-CommandLine parseCommandLine(int argc, const char* const* argv) {
+CommandLine parseCommandLine(int argc, const char* const* argv, IsFile isFile) {
+  if (argc == 2 && argv[1][0] != '-' && isFile != nullptr) {
+    std::filesystem::path file = pathFromUtf8(argv[1]);
+    if (isFile(file)) {
+      CommandLine line;
+      line.playFile = std::move(file);
+      return line;
+    }
+  }
   std::vector<option> longOptions;
   std::string letters = ":";  // ':' first: a missing value is told apart from an unknown option
   for (std::size_t i = 0; i < std::size(kOptions); ++i) {
@@ -274,6 +285,12 @@ std::string usageText() {
                     "last-session.txt there is the newest. record_last_session = false in the "
                     "settings keeps none.",
                 0);
+  text += '\n';
+  appendWrapped(text, "",
+                std::string("Print and Ctrl+P save the picture as a PNG file of 1280 x 960 "
+                            "into ") +
+                    kUserScreenshotFolderPlace + ", named by the time it was taken.",
+                0);
   text +=
       "\n"
       "Keys of the window (they never reach the game):\n"
@@ -281,7 +298,9 @@ std::string usageText() {
       "  Pause, F12                  pause and resume\n"
       "  Ctrl+M                      sound off and on\n"
       "  Ctrl+Minus, Ctrl+Plus       volume down, up, 3 dB a step\n"
-      "  Ctrl+Q                      quit at once, as the close button does\n";
+      "  Ctrl+Q                      quit at once, as the close button does\n"
+      "  Print, Ctrl+P               save a screenshot\n"
+      "  Tab (held, with --play)     play the recording four times as fast\n";
   return text;
 }
 

@@ -1,14 +1,13 @@
 #include "host/desktop/kept_sessions.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <system_error>
 #include <tuple>
 
 #include "host/desktop/system_files.h"
+#include "host/desktop/time_stamped_file.h"
 
 namespace host {
 
@@ -20,8 +19,6 @@ constexpr std::string_view kSessionsFolder = "sessions";
 constexpr std::string_view kLastSession = "last-session.txt";
 // "2026-12-25T21-04-05": the start's part of a session's name.
 constexpr std::size_t kStartLength = 19;
-// More sessions than this started in one second are not told apart: the last one is refused.
-constexpr int kMostInOneSecond = 1000;
 
 // The start's text and the number of a session's file name: ("2026-12-25T21-04-05", 1) for
 // "2026-12-25T21-04-05.txt", 2 for "...-2.txt"; none for a name of another form.
@@ -60,7 +57,9 @@ std::optional<std::string> asciiName(const fs::path& path) {
 // Makes last-session.txt the session's file under a second name, put in place by a rename so
 // that it is whole at every moment. False where the file system has no such names.
 bool linkLastSession(const fs::path& session, const fs::path& last) {
-  const fs::path linking = last.parent_path() / ("." + session.filename().string() + ".link");
+  fs::path linking = last.parent_path() / ".";
+  linking += session.filename();
+  linking += ".link";
   std::error_code error;
   fs::create_hard_link(session, linking, error);
   if (!error) fs::rename(linking, last, error);
@@ -81,11 +80,7 @@ std::optional<fs::path> stateFolderPath(const char* xdgStateHome, const char* ho
 }
 
 std::string sessionFileName(const std::tm& start, int number) {
-  std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y-%m-%dT%H-%M-%S", &start);
-  std::string name = text.data();
-  if (number > 1) name += "-" + std::to_string(number);
-  return name + ".txt";
+  return timeStampedName("", start, number, ".txt");
 }
 
 std::vector<std::string> sessionsToRemove(std::vector<SessionsFolderFile> files,
@@ -130,18 +125,10 @@ std::variant<KeptSession, std::string> startKeptSession(
   }
 
   KeptSession session;
-  for (int number = 1; number <= kMostInOneSecond && session.file == nullptr; ++number) {
-    session.path = folder / sessionFileName(start, number);
-    const std::variant<std::FILE*, int> made = createFile(session.path, ExistingFile::Keep);
-    if (const int* problem = std::get_if<int>(&made)) {
-      if (*problem == EEXIST) continue;
-      return "cannot make \"" + pathText(session.path) + "\": " + std::strerror(*problem);
-    }
-    session.file = std::get<std::FILE*>(made);
-  }
-  if (session.file == nullptr) {
-    return "cannot make \"" + pathText(session.path) + "\": " + std::strerror(EEXIST);
-  }
+  std::variant<NewFile, std::string> made = createTimeStampedFile(folder, "", start, ".txt");
+  if (std::string* problem = std::get_if<std::string>(&made)) return std::move(*problem);
+  session.file = std::get<NewFile>(made).file;
+  session.path = std::get<NewFile>(made).path;
 
   session.lastSessionPath = stateFolder / kLastSession;
   if (!linkLastSession(session.path, session.lastSessionPath)) {

@@ -16,7 +16,7 @@ namespace host {
 struct SessionFiles {
   std::filesystem::path recordPath;  // --record FILE; empty when not asked
   bool replaceRecording = false;     // --force: a file at recordPath is written over
-  std::string playPath;              // --play FILE; empty when not asked
+  std::filesystem::path playPath;    // --play FILE; empty when not asked
   // The state folder the sessions are kept in (kept_sessions.h); none: no session is kept.
   std::optional<std::filesystem::path> stateFolder;
   std::tm start{};  // the session's start, local time: its kept file's name

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/desktop/system_files.h"
+#include "host/desktop/user_paths.h"
 #include "host/shell/memory_settings_store.h"
 
 namespace host {
@@ -84,9 +85,8 @@ std::unique_ptr<SettingsStore> desktopSettingsStore(
     const std::optional<fs::path>& path, const std::function<void(std::string_view line)>& warn) {
   if (path) return std::make_unique<SettingsFileStore>(*path);
   if (warn) {
-    warn(
-        "no place to keep the settings (neither XDG_CONFIG_HOME nor HOME is set); using the "
-        "defaults");
+    warn(std::string("no place to keep the settings (") + kNoUserSettingsFileReason +
+         "); using the defaults");
   }
   return std::make_unique<MemorySettingsStore>("the settings");
 }

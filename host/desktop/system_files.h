@@ -11,6 +11,9 @@
 #include <string_view>
 #include <variant>
 
+// pathText, the UTF-8 text of a path for messages, is the recordings' too.
+#include "host/recording/file_paths.h"
+
 namespace host {
 
 // The whole of the file at `path`, or the error that stopped reading it (ENOENT or ENOTDIR
@@ -22,12 +25,6 @@ std::variant<std::string, int> readWholeFile(const std::filesystem::path& path);
 // written and flushed to the disk, then renamed over `path`. Lines (ended by \n in `text`) are
 // ended the system's way. 0, or the error; the temporary file is gone either way.
 int replaceWholeFile(const std::filesystem::path& path, std::string_view text);
-
-// `path` as UTF-8 text, for messages.
-inline std::string pathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // What createFile does with a file that is at the path already.
 enum class ExistingFile : std::uint8_t { Keep, Replace };

@@ -40,54 +40,48 @@ void put(std::uint8_t* out, Rgb colour) {
   out[2] = colour.b;
 }
 
-void renderGraphics(const machine::Screen& screen, Picture& out) {
+// The colours of pixel indices 0..3 as the screen's graphics background and palette show them.
+std::array<Rgb, 4> graphicsColours(const machine::Screen& screen) {
   std::array<Rgb, 4> colours;
   for (int index = 0; index < 4; ++index) {
     colours[index] = graphicsColour(index, screen.background(), screen.palette());
   }
-  out.width = machine::Screen::kPixelWidth;
-  const std::span<const std::uint8_t> pixels = screen.pixels();
-  std::uint8_t* target = out.rgb.data();
+  return colours;
+}
+
+void renderGraphicsRow(const machine::Screen& screen, const std::array<Rgb, 4>& colours, int y,
+                       std::uint8_t* target) {
+  const std::span<const std::uint8_t> pixels = screen.pixels().subspan(
+      static_cast<std::size_t>(y) * machine::Screen::kPixelWidth, machine::Screen::kPixelWidth);
   for (const std::uint8_t index : pixels) {
     put(target, colours[index & 3]);
     target += 3;
   }
 }
 
-void renderText(const machine::Screen& screen, BlinkPhase phase, Picture& out) {
+// Line y % 8 of text row y / 8 + 1, with the cursor where it shows.
+void renderTextRow(const machine::Screen& screen, BlinkPhase phase, CursorPlace cursor, int y,
+                   std::uint8_t* target) {
   const auto& palette = standardColours();
+  const int row = y / 8 + 1;
+  const int line = y % 8;
   const int columns = screen.width();
-  out.width = columns * 8;
-  const int stride = out.width * 3;
-  for (int row = 1; row <= machine::Screen::kRows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
-      const machine::TextCell& cell = screen.cell(row, column);
-      const Rgb foreground = palette[cell.foreground & 15];
-      // Only the low eight colours show behind characters.
-      const Rgb background = palette[cell.background % 8];
-      const bool hidden = cell.foreground >= 16 && !phase.textShown;
-      std::uint8_t* cellOrigin = &out.rgb[((row - 1) * 8 * out.width + (column - 1) * 8) * 3];
-      for (int line = 0; line < 8; ++line) {
-        const std::uint8_t bits = hidden ? 0 : machine::glyphRow(cell.character, line);
-        std::uint8_t* target = cellOrigin + line * stride;
-        for (int x = 0; x < 8; ++x) {
-          put(target + x * 3, (bits & (0x80U >> x)) != 0 ? foreground : background);
-        }
-      }
+  for (int column = 1; column <= columns; ++column) {
+    const machine::TextCell& cell = screen.cell(row, column);
+    const Rgb foreground = palette[cell.foreground & 15];
+    // Only the low eight colours show behind characters.
+    const Rgb background = palette[cell.background % 8];
+    const bool hidden = cell.foreground >= 16 && !phase.textShown;
+    const std::uint8_t bits = hidden ? 0 : machine::glyphRow(cell.character, line);
+    std::uint8_t* cellTarget = target + (column - 1) * 8 * 3;
+    for (int x = 0; x < 8; ++x) {
+      put(cellTarget + x * 3, (bits & (0x80U >> x)) != 0 ? foreground : background);
     }
   }
-
-  const machine::CursorShape shape = screen.cursorShape();
-  if (!shape.shown || !phase.cursorShown || shape.firstLine > shape.lastLine) return;
-  const int first = std::clamp(shape.firstLine, 0, 7);
-  const int last = std::clamp(shape.lastLine, 0, 7);
+  if (y < cursor.firstY || y >= cursor.endY) return;
   const machine::TextCell& cell = screen.cell(screen.cursorRow(), screen.cursorColumn());
   const Rgb colour = palette[cell.foreground & 15];
-  for (int line = first; line <= last; ++line) {
-    const int y = (screen.cursorRow() - 1) * 8 + line;
-    std::uint8_t* target = &out.rgb[(y * out.width + (screen.cursorColumn() - 1) * 8) * 3];
-    for (int x = 0; x < 8; ++x) put(target + x * 3, colour);
-  }
+  for (int x = 0; x < 8; ++x) put(target + (cursor.x + x) * 3, colour);
 }
 
 }  // namespace
@@ -123,12 +117,52 @@ std::int64_t nextBlinkChangeNs(const machine::Screen& screen, std::int64_t nanos
   return t;
 }
 
+int pictureWidth(const machine::Screen& screen) {
+  return screen.mode() == machine::ScreenMode::Graphics ? machine::Screen::kPixelWidth
+                                                        : screen.width() * 8;
+}
+
 void renderPicture(const machine::Screen& screen, BlinkPhase phase, Picture& out) {
+  out.width = pictureWidth(screen);
+  const std::size_t rowBytes = static_cast<std::size_t>(out.width) * 3;
   if (screen.mode() == machine::ScreenMode::Graphics) {
-    renderGraphics(screen, out);
-  } else {
-    renderText(screen, phase, out);
+    const std::array<Rgb, 4> colours = graphicsColours(screen);
+    for (int y = 0; y < Picture::kHeight; ++y) {
+      renderGraphicsRow(screen, colours, y, &out.rgb[y * rowBytes]);
+    }
+    return;
   }
+  const CursorPlace cursor = cursorPlace(screen, phase);
+  for (int y = 0; y < Picture::kHeight; ++y) {
+    renderTextRow(screen, phase, cursor, y, &out.rgb[y * rowBytes]);
+  }
+}
+
+void renderPictureRow(const machine::Screen& screen, BlinkPhase phase, int y, std::uint8_t* rgb) {
+  if (screen.mode() == machine::ScreenMode::Graphics) {
+    renderGraphicsRow(screen, graphicsColours(screen), y, rgb);
+  } else {
+    renderTextRow(screen, phase, cursorPlace(screen, phase), y, rgb);
+  }
+}
+
+CursorPlace cursorPlace(const machine::Screen& screen, BlinkPhase phase) {
+  const machine::CursorShape shape = screen.cursorShape();
+  if (screen.mode() != machine::ScreenMode::Text || !shape.shown || !phase.cursorShown ||
+      shape.firstLine > shape.lastLine) {
+    return CursorPlace{};
+  }
+  const int top = (screen.cursorRow() - 1) * 8;
+  return CursorPlace{top + std::clamp(shape.firstLine, 0, 7),
+                     top + std::clamp(shape.lastLine, 0, 7) + 1, (screen.cursorColumn() - 1) * 8};
+}
+
+bool textRowBlinks(const machine::Screen& screen, int row) {
+  if (screen.mode() != machine::ScreenMode::Text) return false;
+  for (int column = 1; column <= screen.width(); ++column) {
+    if (screen.cell(row, column).foreground >= 16) return true;
+  }
+  return false;
 }
 
 }  // namespace host

@@ -54,8 +54,29 @@ struct Picture {
   }
 };
 
+// The width of the screen's picture: 640 in 80-column text, else 320.
+int pictureWidth(const machine::Screen& screen);
+
 // Renders the screen as the monitor shows it in `phase`. Called by the hosts on the game
 // thread when the screen's revision or the blink phase changed; no allocation.
 void renderPicture(const machine::Screen& screen, BlinkPhase phase, Picture& out);
+// Renders picture row `y` (0..199) alone, as renderPicture would, into pictureWidth(screen) * 3
+// bytes at `rgb`. For a present that converts only the rows that changed; no allocation.
+void renderPictureRow(const machine::Screen& screen, BlinkPhase phase, int y, std::uint8_t* rgb);
+
+// Where the text cursor shows in `phase`: on picture rows [firstY, endY), 8 pixels from x.
+// Empty (firstY == endY == 0) when it does not show: in the graphics mode, hidden, blinked off
+// or of no lines.
+struct CursorPlace {
+  int firstY = 0;
+  int endY = 0;
+  int x = 0;
+  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
+};
+CursorPlace cursorPlace(const machine::Screen& screen, BlinkPhase phase);
+
+// Whether text row `row` (1..25) holds a cell that blinks (colours 16..31), so that its picture
+// rows change with the text's blink phase. False in the graphics mode.
+bool textRowBlinks(const machine::Screen& screen, int row);
 
 }  // namespace host

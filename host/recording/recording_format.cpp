@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "host/recording/file_paths.h"
+
 namespace host {
 
 namespace {
@@ -227,9 +229,10 @@ std::variant<Recording, RecordingError> parseRecording(std::string_view text) {
   return Parser(text).run();
 }
 
-std::variant<Recording, std::string> loadRecording(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return path + ": " + std::strerror(errno);
+std::variant<Recording, std::string> loadRecording(const std::filesystem::path& path) {
+  const std::string name = pathText(path);
+  std::FILE* file = openFile(path, "rb");
+  if (file == nullptr) return name + ": " + std::strerror(errno);
   std::string text;
   char chunk[65536];
   std::size_t n = 0;
@@ -244,11 +247,11 @@ std::variant<Recording, std::string> loadRecording(const std::string& path) {
   const bool failed = std::ferror(file) != 0;
   const int readErrno = errno;
   std::fclose(file);
-  if (failed) return path + ": " + std::strerror(readErrno);
-  if (tooLarge) return path + ": too large for a recording";
+  if (failed) return name + ": " + std::strerror(readErrno);
+  if (tooLarge) return name + ": too large for a recording";
   auto parsed = parseRecording(text);
   if (auto* error = std::get_if<RecordingError>(&parsed)) {
-    return path + ": line " + std::to_string(error->line) + ": " + error->message;
+    return name + ": line " + std::to_string(error->line) + ": " + error->message;
   }
   return std::get<Recording>(std::move(parsed));
 }

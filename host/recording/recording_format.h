@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,8 +40,8 @@ struct RecordingError {
 std::variant<Recording, RecordingError> parseRecording(std::string_view text);
 
 // The recording in `path`, or "<path>: line N: <what is wrong>" (or "<path>: <reason>" when it
-// cannot be read).
-std::variant<Recording, std::string> loadRecording(const std::string& path);
+// cannot be read), the path in UTF-8.
+std::variant<Recording, std::string> loadRecording(const std::filesystem::path& path);
 
 // The lines as the writer makes them, each with its '\n', into `out`; they return the length
 // written. `out` must hold kLongestRecordingLine characters. No allocation.

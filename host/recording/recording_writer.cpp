@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "host/recording/file_paths.h"
+
 namespace host {
 
 RecordingWriter::~RecordingWriter() {
@@ -11,16 +13,16 @@ RecordingWriter::~RecordingWriter() {
   closeAll();
 }
 
-bool RecordingWriter::open(const std::string& path, std::string_view programVersion,
+bool RecordingWriter::open(const std::filesystem::path& path, std::string_view programVersion,
                            std::string& problem) {
   // Binary: the same bytes on every system, so that a recording made on Windows (where text
   // mode would end its lines with CR LF) plays anywhere.
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = openFile(path, "wb");
   if (file == nullptr) {
     problem = std::strerror(errno);
     return false;
   }
-  return open(file, path, programVersion, problem);
+  return open(file, pathText(path), programVersion, problem);
 }
 
 bool RecordingWriter::open(std::FILE* file, std::string name, std::string_view programVersion,

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,8 @@ class RecordingWriter {
 
   // Main, before the program starts: creates (or empties) `path` and writes the header lines
   // to it. False with the reason in `problem` when it cannot be written.
-  bool open(const std::string& path, std::string_view programVersion, std::string& problem);
+  bool open(const std::filesystem::path& path, std::string_view programVersion,
+            std::string& problem);
   // The same for `file`, opened for writing bytes as they are by the caller and owned from now
   // on (closed here when false too); `name` is how a failure names it.
   bool open(std::FILE* file, std::string name, std::string_view programVersion,
@@ -51,7 +53,7 @@ class RecordingWriter {
   void clock(const RecordedClock& clock);
   void end(const SessionPoint& end);
   // Writes the waiting lines through to the files. False once any write failed: the files
-  // are then closed and nothing more is written; `failedPath` says which.
+  // are then closed and nothing more is written; `failedPath` says which (in UTF-8).
   bool flush();
   const std::string& failedPath() const { return failedPath_; }
 

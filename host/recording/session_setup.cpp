@@ -2,18 +2,19 @@
 
 #include <utility>
 
+#include "host/recording/file_paths.h"
 #include "host/recording/program_version.h"
 #include "host/recording/recording_format.h"
 
 namespace host {
 
-bool SessionSetup::preparePlayback(const std::string& path, std::string& problem) {
+bool SessionSetup::preparePlayback(const std::filesystem::path& path, std::string& problem) {
   auto loaded = loadRecording(path);
   if (auto* message = std::get_if<std::string>(&loaded)) {
     problem = *message;
     return false;
   }
-  playPath_ = path;
+  playName_ = pathText(path);
   recording_ = std::get<Recording>(std::move(loaded));
   return true;
 }
@@ -40,7 +41,7 @@ void SessionSetup::finish() {
 }
 
 std::string SessionSetup::mismatchMessage(const PlaybackMismatch& mismatch) const {
-  return playPath_ + ": line " + std::to_string(mismatch.line) + ": " + mismatch.what +
+  return playName_ + ": line " + std::to_string(mismatch.line) + ": " + mismatch.what +
          " (the recording does not fit this program)";
 }
 

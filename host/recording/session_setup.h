@@ -4,6 +4,7 @@
 // done before the window opens.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ class SessionSetup {
  public:
   // Main, before the window opens: reads the recording at `path` to play. False with the
   // message in `problem` when it is bad; a session played back is recorded nowhere.
-  bool preparePlayback(const std::string& path, std::string& problem);
+  bool preparePlayback(const std::filesystem::path& path, std::string& problem);
 
   // Main, before the window opens: the session is recorded into `file` (opened for writing
   // bytes as they are; owned from now on), which messages call `name`. False with the reason in
@@ -37,7 +38,7 @@ class SessionSetup {
   std::string mismatchMessage(const PlaybackMismatch& mismatch) const;
 
  private:
-  std::string playPath_;
+  std::string playName_;  // the recording played, in UTF-8 for the messages
   std::optional<Recording> recording_;
   std::unique_ptr<RecordingWriter> writer_;
   std::unique_ptr<PlaybackHost> playback_;

@@ -40,6 +40,11 @@ void FrameLog::keys(std::int64_t atNs, int keysWaiting) {
   std::fprintf(file_, "k %lld %d\n", onSystemClock(atNs), keysWaiting);
 }
 
+void FrameLog::speed(int speed, std::int64_t atNs, std::int64_t realNs) {
+  if (file_ == nullptr) return;
+  std::fprintf(file_, "speed %d %lld %lld\n", speed, onSystemClock(atNs), onSystemClock(realNs));
+}
+
 void FrameLog::audio(int frameRate, int bufferFrames) {
   if (file_ == nullptr) return;
   std::fprintf(file_, "audio %d %d\n", frameRate, bufferFrames);

@@ -88,6 +88,11 @@ void SdlAudio::setPaused(bool paused) {
   followSpeaker();
 }
 
+void SdlAudio::setSpeed(int speed) {
+  speed_.store(std::max(speed, 1));
+  followSpeaker();
+}
+
 void SdlAudio::followSpeaker() {
   if (device_ == 0 || speaker_ == nullptr) return;
   if (resting_) {
@@ -129,8 +134,17 @@ void SdlAudio::fill(float* out, int frames) {
   // Not quiet from before the speaker moves until the buffer is done (see followSpeaker).
   quiet_.store(false);
   synth_->setGain(closing_.load() ? 0.0f : gain_.load());
-  synth_->setPaused(paused_.load());
+  const bool paused = paused_.load();
+  const int speed = speed_.load();
+  // Played fast, the sound is silent as in a pause, but the speaker goes on.
+  synth_->setPaused(paused || speed > 1);
+  const std::int64_t before = speaker_->positionFrames();
   synth_->render(*speaker_, std::span<float>(out, static_cast<std::size_t>(frames)));
+  if (!paused && speed > 1 && synth_->silenced()) {
+    // Faded out: the rest of this buffer's share of the program's time passes silently.
+    const std::int64_t played = speaker_->positionFrames() - before;
+    speaker_->drain(std::max<std::int64_t>(std::int64_t{frames} * speed - played, 0));
+  }
   silenced_.store(synth_->silenced());
   quiet_.store(synth_->quiet());
   buffers_.fetch_add(1);

@@ -42,6 +42,11 @@ class SdlAudio {
   // speaker plays on, then the speaker stands still (its queue's time stops); resumed, the
   // sound fades in from where it stood.
   void setPaused(bool paused);
+  // Game thread, any time: the program's clock runs `speed` times as fast as real time (a fast
+  // playback). Above 1 the sound fades out as for a pause, and the speaker plays on silently at
+  // that speed, so that waits on the sound take the same share of the program's time; back at
+  // 1 the sound fades in from where the speaker stands.
+  void setSpeed(int speed);
   // Game thread, from the host's waits and presents: rests the device while nothing sounds and
   // wakes it as soon as the speaker has something to play, so that the sound starts at the
   // device's next buffer as it would have without the rest.
@@ -72,6 +77,7 @@ class SdlAudio {
   // Set by the game thread, read by the audio thread at the start of each buffer.
   std::atomic<float> gain_{1.0f};
   std::atomic<bool> paused_{false};
+  std::atomic<int> speed_{1};
   std::atomic<bool> closing_{false};
   // Published by the audio thread: the last buffer left the synth quiet (SpeakerSynth::quiet),
   // or silenced, and how many buffers it has filled.

@@ -111,6 +111,7 @@ struct SdlHost::Impl {
   }
   std::int64_t now() const { return comforts.programNs(realNow()); }
   void keyDown(const SDL_KeyboardEvent& event);
+  void keyUp(const SDL_KeyboardEvent& event);
   void windowEvent(const SDL_WindowEvent& event);
   // What an input of the comforts at real time `atNs` asks of the window, the sound, the keys
   // and the settings kept.
@@ -118,6 +119,8 @@ struct SdlHost::Impl {
   // Real ms until the messages next change by time alone (-1: not by time), for the paused
   // waits.
   int messageChangeMs() const;
+  // Print: the machine's picture as it shows now goes to the screenshot worker.
+  void takeScreenshot();
 
   // What the player set and does: the run starts with the settings; the window, the sound and
   // the messages follow the comforts' effects.
@@ -142,6 +145,11 @@ struct SdlHost::Impl {
   bool audioResting = false;
 
   FrameLog frameLog;
+
+  // Print's screenshots, once the program has said where they go; the worker's thread tells the
+  // game thread that one is done by an event of this type.
+  std::optional<ScreenshotWorker> screenshots;
+  std::uint32_t screenshotEvent = 0;
 };
 
 SdlHost::Impl::Impl(const Settings& settings, SettingsChanged settingsChanged)
@@ -204,6 +212,7 @@ SdlHost::Impl::~Impl() {
   }
   audio.close();
   gamepads.closeAll();
+  screenshots.reset();  // before SDL goes: the worker posts events
   window.reset();
   signals.reset();  // before SDL goes: the watcher posts events
   SDL_Quit();
@@ -220,7 +229,7 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       keyDown(event.key);
       break;
     case SDL_KEYUP:
-      keyTranslator.keyUp(event.key);
+      keyUp(event.key);
       break;
     case SDL_TEXTINPUT:
       if (comforts.paused()) {
@@ -244,6 +253,12 @@ void SdlHost::Impl::handle(const SDL_Event& event) {
       }
       break;
     default:
+      if (screenshotEvent != 0 && event.type == screenshotEvent && screenshots) {
+        if (const std::optional<bool> saved = screenshots->takeOutcome()) {
+          const std::int64_t at = realNow();
+          apply(comforts.screenshotTaken(*saved, at), at);
+        }
+      }
       break;
   }
 }
@@ -284,11 +299,21 @@ void SdlHost::Impl::windowEvent(const SDL_WindowEvent& event) {
 
 void SdlHost::Impl::keyDown(const SDL_KeyboardEvent& event) {
   if (keys == nullptr) return;
+  if (event.repeat == 0) {
+    const std::int64_t at = realNow();
+    apply(comforts.keyChanged(static_cast<KeyUsage>(event.keysym.scancode), true, at), at);
+  }
   const HostAction action = comforts.paused() ? keyTranslator.keyDownWhilePaused(event)
                                               : keyTranslator.keyDown(event, now(), *keys);
   if (action == HostAction::None) return;
   const std::int64_t at = realNow();
   apply(comforts.act(action, at), at);
+}
+
+void SdlHost::Impl::keyUp(const SDL_KeyboardEvent& event) {
+  keyTranslator.keyUp(event);
+  const std::int64_t at = realNow();
+  apply(comforts.keyChanged(static_cast<KeyUsage>(event.keysym.scancode), false, at), at);
 }
 
 void SdlHost::Impl::apply(const ComfortEffects& effects, std::int64_t atNs) {
@@ -306,8 +331,20 @@ void SdlHost::Impl::apply(const ComfortEffects& effects, std::int64_t atNs) {
     frameLog.pause(paused, comforts.programNs(atNs));
   }
   if (effects.gainChanged) audio.setGain(comforts.gain());
+  if (effects.speedChanged) {
+    audio.setSpeed(comforts.speed());
+    // Without an audio device the clock drains the speaker, at the program's speed already.
+    frameLog.speed(comforts.speed(), comforts.programNs(atNs), atNs);
+  }
+  if (effects.takeScreenshot) takeScreenshot();
   if (effects.keepSettings && settingsChanged) settingsChanged(comforts.settings());
   // New messages show at the present that follows every event pump.
+}
+
+void SdlHost::Impl::takeScreenshot() {
+  if (!screenshots || screen == nullptr) return;
+  // One already being saved tells its own outcome; this press is dropped.
+  screenshots->take(*screen, blinkPhaseAt(now()), std::time(nullptr));
 }
 
 int SdlHost::Impl::messageChangeMs() const {
@@ -361,8 +398,11 @@ int SdlHost::Impl::restCheckMs() const {
   constexpr int kSettleMs = 30;
   if (comforts.paused() || speaker->idle()) return kSettleMs;
   const std::int64_t framesLeft = std::max<std::int64_t>(speaker->framesUntilIdle(), 0);
-  return static_cast<int>(std::min<std::int64_t>(
-      framesLeft * 1000 / std::max(speaker->frameRate(), 1) + kSettleMs, INT32_MAX));
+  // Played fast, the speaker runs dry that much sooner.
+  const std::int64_t framesPerSecond =
+      std::int64_t{std::max(speaker->frameRate(), 1)} * comforts.speed();
+  return static_cast<int>(
+      std::min<std::int64_t>(framesLeft * 1000 / framesPerSecond + kSettleMs, INT32_MAX));
 }
 
 void SdlHost::connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
@@ -464,17 +504,23 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
     s.present();
     now = s.now();
     if (now >= deadlineNs) break;
+    // What wakes the wait, on the program's clock; the rest check and the messages go by real
+    // time.
+    const std::int64_t realNow = s.realNow();
     const int restCheck = s.restCheckMs();
     const std::int64_t restCheckAt =
-        restCheck < 0 ? machine::kNoDeadline
-                      : now + std::int64_t{restCheck} * machine::kNsPerMillisecond;
-    const std::int64_t messageChange = s.comforts.nextMessageChangeNs(s.realNow());
+        restCheck < 0
+            ? machine::kNoDeadline
+            : s.comforts.programNs(realNow + std::int64_t{restCheck} * machine::kNsPerMillisecond);
+    const std::int64_t messageChange = s.comforts.nextMessageChangeNs(realNow);
     const std::int64_t messageChangeAt =
         messageChange == INT64_MAX ? INT64_MAX : s.comforts.programNs(messageChange);
     const std::int64_t wakeAt =
         std::min({deadlineNs, s.screen != nullptr ? nextBlinkChangeNs(*s.screen, now) : INT64_MAX,
                   s.keyTranslator.nextRepeatNs(), restCheckAt, messageChangeAt});
-    const std::int64_t left = wakeAt - now;
+    // How long that is in real time: the program's clock may run faster (a fast playback).
+    const std::int64_t wakeAtReal = s.comforts.realNsAt(wakeAt);
+    const std::int64_t left = wakeAtReal == INT64_MAX ? INT64_MAX : wakeAtReal - realNow;
     if (left > kPreciseSleepNs) {
       // Blocks in the window system until an event or the timeout, whole milliseconds short
       // of the wake time; the rest is slept precisely on the next turn.
@@ -482,8 +528,7 @@ void SdlHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
           (left - machine::kNsPerMillisecond) / machine::kNsPerMillisecond, INT32_MAX);
       s.waitForEvent(static_cast<int>(ms));
     } else if (left > 0) {
-      std::this_thread::sleep_until(s.start +
-                                    std::chrono::nanoseconds(s.comforts.realNsAt(wakeAt)));
+      std::this_thread::sleep_until(s.start + std::chrono::nanoseconds(wakeAtReal));
     }
   }
   if (deadlineNs != machine::kNoDeadline) s.frameLog.wait(deadlineNs, now);
@@ -499,7 +544,24 @@ void SdlHost::setWindowIcon(std::span<const std::uint8_t> rgba, int size) {
 }
 
 void SdlHost::setPlayback(bool playing) {
-  impl_->apply(impl_->comforts.playbackChanged(playing), impl_->realNow());
+  const std::int64_t at = impl_->realNow();
+  impl_->apply(impl_->comforts.playbackChanged(playing, at), at);
+}
+
+void SdlHost::setScreenshotSaver(ScreenshotSaver save) {
+  Impl& s = *impl_;
+  s.screenshots.reset();
+  if (!save) return;
+  if (s.screenshotEvent == 0) {
+    const std::uint32_t type = SDL_RegisterEvents(1);
+    if (type == static_cast<std::uint32_t>(-1)) return;  // no event to tell by: no screenshots
+    s.screenshotEvent = type;
+  }
+  s.screenshots.emplace(std::move(save), [type = s.screenshotEvent] {
+    SDL_Event told{};
+    told.type = type;
+    SDL_PushEvent(&told);
+  });
 }
 
 void SdlHost::writeErrorLine(std::string_view line) {

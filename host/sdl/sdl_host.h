@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "host/sdl/screenshot_worker.h"
 #include "host/shell/settings.h"
 #include "machine/system/host.h"
 
@@ -46,8 +47,12 @@ class SdlHost final : public machine::Host {
   // The program, at start: the window's icon, `size` x `size` pixels, rows of r g b a bytes.
   void setWindowIcon(std::span<const std::uint8_t> rgba, int size);
   // The program, at start: a recording plays in the window (the player's keys do not reach the
-  // program), which the picture says for as long as it plays.
+  // program), which the picture says for as long as it plays; Tab held plays it fast.
   void setPlayback(bool playing);
+  // The program, at start, before the game: Print (and Ctrl+P) save the machine's picture
+  // through `save`, on a thread of its own, and the picture says what came of it. Without it
+  // those keys do nothing.
+  void setScreenshotSaver(ScreenshotSaver save);
 
  private:
   struct Impl;

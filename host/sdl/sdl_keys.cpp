@@ -83,6 +83,8 @@ HostAction hostActionFor(const SDL_Keysym& key) {
     case SDL_SCANCODE_F12:
     case SDL_SCANCODE_PAUSE:
       return HostAction::TogglePause;
+    case SDL_SCANCODE_PRINTSCREEN:
+      return HostAction::Screenshot;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       return (modifiers & KMOD_ALT) != 0 ? HostAction::ToggleFullScreen : HostAction::None;
@@ -97,6 +99,8 @@ HostAction hostActionFor(const SDL_Keysym& key) {
       return HostAction::ToggleMute;
     case SDLK_q:
       return HostAction::Quit;
+    case SDLK_p:
+      return HostAction::Screenshot;
     case SDLK_MINUS:
     case SDLK_KP_MINUS:
       return HostAction::VolumeDown;

@@ -28,9 +28,9 @@ std::optional<machine::Key> entryForKeyDown(SDL_Scancode key, std::uint16_t modi
 
 // The host keys, which the game never sees: Alt+Enter (either Enter key) and F11 full screen;
 // Pause and F12 pause; Ctrl+M mute; Ctrl+Minus and Ctrl+Plus (or Ctrl+=, the plus key
-// unshifted; and the keypad's) volume; Ctrl+Q quit. Letters, minus and plus by the user's
-// layout (the key's keycode), the others by position; a Ctrl with Alt (AltGr on many layouts)
-// types characters and is no host key.
+// unshifted; and the keypad's) volume; Ctrl+Q quit; Print and Ctrl+P a screenshot. Letters,
+// minus and plus by the user's layout (the key's keycode), the others by position; a Ctrl with
+// Alt (AltGr on many layouts) types characters and is no host key.
 HostAction hostActionFor(const SDL_Keysym& key);
 
 class KeyTranslator {

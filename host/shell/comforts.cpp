@@ -35,6 +35,7 @@ ComfortEffects& ComfortEffects::operator|=(const ComfortEffects& other) {
   quit |= other.quit;
   takeScreenshot |= other.takeScreenshot;
   messagesChanged |= other.messagesChanged;
+  speedChanged |= other.speedChanged;
   return *this;
 }
 
@@ -78,10 +79,17 @@ ComfortEffects Comforts::act(HostAction action, std::int64_t realNs) {
   return effects;
 }
 
+ComfortEffects Comforts::keyChanged(KeyUsage key, bool down, std::int64_t realNs) {
+  if (!playback_ || key != kFastPlaybackKey) return {};
+  return playFast(down, realNs);
+}
+
 ComfortEffects Comforts::focusChanged(bool focused, std::int64_t realNs) {
   const bool wasPaused = paused();
   pause_.set(PauseState::Reason::FocusLost, !focused && settings_.pauseOnFocusLoss, realNs);
-  return changePause(wasPaused);
+  ComfortEffects effects = changePause(wasPaused);
+  if (!focused) effects |= playFast(false, realNs);
+  return effects;
 }
 
 ComfortEffects Comforts::visibilityChanged(bool shown, std::int64_t realNs) {
@@ -102,9 +110,9 @@ ComfortEffects Comforts::windowPlaced(const WindowPlace& place) {
   return changeSettings(now);
 }
 
-ComfortEffects Comforts::playbackChanged(bool playing) {
-  ComfortEffects effects;
-  effects.messagesChanged = playing != playback_;
+ComfortEffects Comforts::playbackChanged(bool playing, std::int64_t realNs) {
+  ComfortEffects effects = playing ? ComfortEffects{} : playFast(false, realNs);
+  effects.messagesChanged |= playing != playback_;
   playback_ = playing;
   return effects;
 }
@@ -119,7 +127,8 @@ ComfortEffects Comforts::screenshotTaken(bool saved, std::int64_t realNs) {
 
 MessageLines Comforts::messagesAt(std::int64_t realNs) const {
   MessageLines lines;
-  if (playback_) lines.add(MessageLine::of("PLAYBACK"));
+  static_assert(kFastPlaybackSpeed == 4, "the fast playback's message says its speed");
+  if (playback_) lines.add(MessageLine::of(speed() > 1 ? "PLAYBACK x4" : "PLAYBACK"));
   if (paused()) lines.add(MessageLine::of("PAUSED"));
   if (realNs < messageEndNs_) lines.add(message_);
   return lines;
@@ -141,6 +150,15 @@ ComfortEffects Comforts::changeSettings(const Settings& now) {
 ComfortEffects Comforts::changePause(bool wasPaused) {
   ComfortEffects effects;
   effects.pauseChanged = effects.messagesChanged = paused() != wasPaused;
+  return effects;
+}
+
+ComfortEffects Comforts::playFast(bool fast, std::int64_t realNs) {
+  ComfortEffects effects;
+  const int speed = fast ? kFastPlaybackSpeed : 1;
+  if (speed == pause_.speed()) return effects;
+  pause_.setSpeed(speed, realNs);
+  effects.speedChanged = effects.messagesChanged = true;
   return effects;
 }
 

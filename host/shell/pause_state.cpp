@@ -11,18 +11,14 @@ void PauseState::set(Reason reason, bool holds, std::int64_t realNs) {
          realNs);
 }
 
+void PauseState::setSpeed(int speed, std::int64_t realNs) {
+  clock_.change(!paused(), speed, realNs);
+}
+
 void PauseState::change(std::uint8_t reasons, std::int64_t realNs) {
   const bool wasPaused = paused();
   reasons_ = reasons;
-  if (!wasPaused && paused()) {
-    pausedSinceNs_ = realNs;
-  } else if (wasPaused && !paused() && realNs > pausedSinceNs_) {
-    pausedTotalNs_ += realNs - pausedSinceNs_;
-  }
-}
-
-std::int64_t PauseState::programNs(std::int64_t realNs) const {
-  return (paused() ? pausedSinceNs_ : realNs) - pausedTotalNs_;
+  if (paused() != wasPaused) clock_.change(!paused(), clock_.speed(), realNs);
 }
 
 }  // namespace host

@@ -72,7 +72,7 @@ std::int64_t WebHost::realNs() const {
 }
 
 void WebHost::setPlayback(bool playing) {
-  apply(comforts_.playbackChanged(playing));
+  apply(comforts_.playbackChanged(playing, realNs()));
 }
 
 void WebHost::connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
@@ -96,7 +96,7 @@ void WebHost::connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
 void WebHost::disconnect() {
   // The picture stays as the program left it, to the last change, with no message over it: the
   // page shows it until the next run.
-  comforts_.playbackChanged(false);
+  comforts_.playbackChanged(false, realNs());
   if (screen_ != nullptr) canvas_.present(*screen_, nowNs(), MessageLines{});
   keys_ = nullptr;
   speaker_ = nullptr;
@@ -205,8 +205,9 @@ void WebHost::start() {
 }
 
 void WebHost::apply(const ComfortEffects& effects) {
-  // The page takes no screenshot and has no key to quit (closing its tab ends it): those effects
-  // never come from its inputs. The gain is read at every audio block.
+  // The page takes no screenshot, has no key to quit (closing its tab ends it) and no fast key
+  // for a playback (its Tab moves between the page's controls): those effects never come from its
+  // inputs. The gain is read at every audio block.
   if (effects.switchFullScreen) pageToggleFullScreen();
   if (effects.pauseChanged) pauseChanged();
   if (effects.keepSettings) {

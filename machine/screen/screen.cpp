@@ -123,7 +123,7 @@ void Screen::locate(int row, int column) {
   if (row == cursorRow_ && column == cursorColumn_) return;
   cursorRow_ = row;
   cursorColumn_ = column;
-  touch();
+  touchCursor();
 }
 
 void Screen::setCursorShape(int shown, int firstLine, int lastLine) {
@@ -133,7 +133,7 @@ void Screen::setCursorShape(int shown, int firstLine, int lastLine) {
   const CursorShape shape{shown == 1, firstLine, lastLine};
   if (shape == cursorShape_) return;
   cursorShape_ = shape;
-  touch();
+  touchCursor();
 }
 
 }  // namespace machine

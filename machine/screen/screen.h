@@ -7,6 +7,7 @@
 // are (row 1..25, column 1..width). A call with an argument outside its limits raises
 // FatalError("Illegal function call") and changes nothing.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -180,6 +181,12 @@ class Screen {
   }
   // Grows whenever anything that the picture shows changes; hosts present when it moves.
   std::uint64_t revision() const { return revision_; }
+  // The revision at which what picture row `y` (0..199) holds last changed: pixel row y, and
+  // the cells of text row y / 8 + 1, whose line y % 8 it shows. A change of mode, width or
+  // graphics colours counts for every row. The cursor is not part of a row: it moves with the
+  // revision alone, and a host follows it by cursorRow(), cursorColumn() and cursorShape().
+  // Hosts read it at a present to convert only the rows changed since the one before.
+  std::uint64_t rowRevision(int y) const { return rowRevisions_[y]; }
 
  private:
   // Text printed on the graphics screen is always pixel index 3 on index 0.
@@ -191,7 +198,15 @@ class Screen {
   // A colour argument 0..255 as the pixel index it draws with.
   static std::uint8_t colourIndex(int colour, ScreenOperation operation);
   void requireGraphics(ScreenOperation operation) const;
-  void touch() { ++revision_; }
+  // A change of what the picture shows: of everything, of picture rows [first, end), of text
+  // row `row` (1..25), or of the cursor alone.
+  void touch() { touchRows(0, kPixelHeight); }
+  void touchRows(int first, int end) {
+    ++revision_;
+    std::fill(rowRevisions_.begin() + first, rowRevisions_.begin() + end, revision_);
+  }
+  void touchTextRow(int row) { touchRows((row - 1) * 8, row * 8); }
+  void touchCursor() { ++revision_; }
 
   TextCell& cellAt(int row, int column) { return cells_[(row - 1) * kMaxColumns + (column - 1)]; }
   // Every cell and (in the graphics mode) every pixel blank; cursor to (1, 1).
@@ -225,6 +240,7 @@ class Screen {
   Point lastPoint_{160, 100};
   bool keyLabelsHidden_ = false;
   std::uint64_t revision_ = 0;
+  std::array<std::uint64_t, kPixelHeight> rowRevisions_{};
   BellSink* bell_ = nullptr;
   std::array<TextCell, kRows * kMaxColumns> cells_{};
   std::array<std::uint8_t, kPixelWidth * kPixelHeight> pixels_{};

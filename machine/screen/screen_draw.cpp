@@ -193,7 +193,7 @@ void Screen::plot(int x, int y, int colour) {
   // A pixel off the screen is simply not drawn.
   if (!onScreen(x, y)) return;
   setPixel(x, y, index);
-  touch();
+  touchRows(y, y + 1);
 }
 
 void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
@@ -221,6 +221,7 @@ void Screen::drawClippedLine(int x1, int y1, int x2, int y2, std::uint8_t index)
   const int minorStep = xMajor ? stepTowards(y1, y2) : stepTowards(x1, x2);
   int& majorCoordinate = xMajor ? x1 : y1;
   int& minorCoordinate = xMajor ? y1 : x1;
+  touchRows(std::min(y1, y2), std::max(y1, y2) + 1);
   int error = major / 2;
   for (int i = 0; i <= major; ++i) {
     setPixel(x1, y1, index);
@@ -231,7 +232,6 @@ void Screen::drawClippedLine(int x1, int y1, int x2, int y2, std::uint8_t index)
     }
     majorCoordinate += majorStep;
   }
-  touch();
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
@@ -247,7 +247,7 @@ void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
     std::memset(&pixels_[y * kPixelWidth + left], index,
                 static_cast<std::size_t>(right - left + 1));
   }
-  touch();
+  touchRows(top, bottom + 1);
 }
 
 void Screen::drawCircle(int x, int y, int radius, int colour) {
@@ -266,6 +266,8 @@ void Screen::drawCircle(int x, int y, int radius, int colour) {
   const std::int64_t reachX = radius;
   const std::int64_t reachY = aspectScaled(reachX);
   if (cx + reachX < 0 || cx - reachX > kMaxX || cy + reachY < 0 || cy - reachY > kMaxY) return;
+  touchRows(static_cast<int>(std::max<std::int64_t>(cy - reachY, 0)),
+            static_cast<int>(std::min<std::int64_t>(cy + reachY, kMaxY)) + 1);
 
   auto set = [&](std::int64_t px, std::int64_t py) {
     if (onScreen(px, py)) setPixel(static_cast<int>(px), static_cast<int>(py), index);
@@ -297,10 +299,7 @@ void Screen::drawCircle(int x, int y, int radius, int colour) {
         set(cx - v, cy - su);
         set(cx - u, cy + sv);
         set(cx + v, cy + su);
-        if (a >= b) {
-          touch();
-          return;
-        }
+        if (a >= b) return;
       }
       e += 2 * a + 1;
       ++a;
@@ -310,7 +309,6 @@ void Screen::drawCircle(int x, int y, int radius, int colour) {
       }
     }
   }
-  touch();  // not reached: the last stretch runs to the walk's end
 }
 
 }  // namespace machine

@@ -91,7 +91,7 @@ void Screen::putImageXor(std::span<const std::uint8_t> buffer, int x, int y) {
     }
   }
   lastPoint_ = Point{x, y};
-  touch();
+  touchRows(top, top + height);
 }
 
 }  // namespace machine

@@ -33,7 +33,6 @@ void Screen::paint(int x, int y, int fillColour, int borderColour) {
   // A seed on the border itself paints nothing.
   if (pixel(seedX, seedY) == border) return;
   fillRegion(seedX, seedY, fill, border);
-  touch();
 }
 
 void Screen::fillRegion(int seedX, int seedY, std::uint8_t fill, std::uint8_t border) {
@@ -44,6 +43,8 @@ void Screen::fillRegion(int seedX, int seedY, std::uint8_t fill, std::uint8_t bo
     return pixels_[i] != border && (paintVisited_[i >> 6] >> (i & 63) & 1U) == 0;
   };
   int pending = 0;
+  int top = seedY;
+  int bottom = seedY;
   // Takes the whole horizontal run of open pixels through (x, y) into the region and queues it
   // so that the rows above and below it are searched; returns the run's last column.
   const auto claimRun = [&](int x, int y) {
@@ -58,6 +59,8 @@ void Screen::fillRegion(int seedX, int seedY, std::uint8_t fill, std::uint8_t bo
     std::memset(&pixels_[row + left], fill, static_cast<std::size_t>(right - left + 1));
     // Every run holds at least one pixel that no other run holds: the list cannot overflow.
     paintRuns_[pending++] = packRun(y, left, right);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
     return right;
   };
 
@@ -75,6 +78,7 @@ void Screen::fillRegion(int seedX, int seedY, std::uint8_t fill, std::uint8_t bo
       }
     }
   }
+  touchRows(top, bottom + 1);
 }
 
 }  // namespace machine

@@ -138,7 +138,7 @@ void Screen::printCharacter(std::uint8_t code) {
         ++cursorRow_;
         cursorColumn_ = 1;
       }
-      touch();
+      touchCursor();
       return;
     case kCursorLeft:
       if (cursorColumn_ > 1) {
@@ -147,7 +147,7 @@ void Screen::printCharacter(std::uint8_t code) {
         --cursorRow_;
         cursorColumn_ = width_;
       }
-      touch();
+      touchCursor();
       return;
     case kTab:
       do {
@@ -168,7 +168,7 @@ void Screen::printCharacter(std::uint8_t code) {
 
 void Screen::drawCharacter(std::uint8_t code) {
   TextCell& cell = cellAt(cursorRow_, cursorColumn_);
-  touch();
+  touchTextRow(cursorRow_);
   if (mode_ == ScreenMode::Text) {
     cell = TextCell{code, static_cast<std::uint8_t>(textForeground_),
                     static_cast<std::uint8_t>(textBackground_)};
@@ -194,7 +194,7 @@ void Screen::advanceCursor() {
     return;
   }
   ++cursorColumn_;
-  touch();
+  touchCursor();
 }
 
 void Screen::newLine() {
@@ -205,7 +205,7 @@ void Screen::newLine() {
     scrollRowsUp();
     cursorRow_ = kLastScrollingRow;
   }
-  touch();
+  touchCursor();
 }
 
 void Screen::scrollRowsUp() {
@@ -219,7 +219,7 @@ void Screen::scrollRowsUp() {
     std::memmove(pixels_.data(), pixels_.data() + kRowPixels, kScrollingPixels - kRowPixels);
     std::memset(pixels_.data() + kScrollingPixels - kRowPixels, 0, kRowPixels);
   }
-  touch();
+  touchRows(0, kLastScrollingRow * 8);
 }
 
 }  // namespace machine

@@ -173,6 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;  // the program would end here; the model is as it was, so go on
     }
     fuzz::require(fuzz::screenStateInRange(screen), "the screen left its ranges");
+    fuzz::require(fuzz::changedRowsMarked(before, screen),
+                  "a screen service changed a row without marking it");
   }
   fuzz::require(fuzz::pixelsInRange(screen), "a pixel is no colour index");
   return 0;

@@ -28,6 +28,7 @@ struct ScreenSnapshot {
         keyLabelsHidden(screen.keyLabelsHidden()),
         revision(screen.revision()) {
     std::memcpy(pixels.data(), screen.pixels().data(), pixels.size());
+    for (int y = 0; y < machine::Screen::kPixelHeight; ++y) rowRevisions[y] = screen.rowRevision(y);
     for (int row = 1; row <= machine::Screen::kRows; ++row) {
       for (int column = 1; column <= machine::Screen::kMaxColumns; ++column) {
         cells[(row - 1) * machine::Screen::kMaxColumns + (column - 1)] = screen.cell(row, column);
@@ -44,7 +45,7 @@ struct ScreenSnapshot {
            a.textBackground == b.textBackground && a.background == b.background &&
            a.palette == b.palette && a.drawingColour == b.drawingColour &&
            a.lastPoint == b.lastPoint && a.keyLabelsHidden == b.keyLabelsHidden &&
-           a.revision == b.revision &&
+           a.revision == b.revision && a.rowRevisions == b.rowRevisions &&
            std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size()) == 0 &&
            std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
   }
@@ -63,6 +64,7 @@ struct ScreenSnapshot {
   machine::Point lastPoint;
   bool keyLabelsHidden;
   std::uint64_t revision;
+  std::array<std::uint64_t, machine::Screen::kPixelHeight> rowRevisions{};
   std::array<std::uint8_t, machine::Screen::kPixelWidth * machine::Screen::kPixelHeight> pixels{};
   std::array<machine::TextCell, machine::Screen::kRows * machine::Screen::kMaxColumns> cells{};
 };
@@ -82,6 +84,25 @@ inline bool screenStateInRange(const machine::Screen& screen) {
   const machine::CursorShape shape = screen.cursorShape();
   if (shape.firstLine < 0 || shape.firstLine > 31 || shape.lastLine < 0 || shape.lastLine > 31) {
     return false;
+  }
+  return true;
+}
+
+// Every picture row whose pixels or cells differ from `before` is marked as changed since: a
+// present that converts only the marked rows shows all that changed.
+inline bool changedRowsMarked(const ScreenSnapshot& before, const machine::Screen& screen) {
+  constexpr int kWidth = machine::Screen::kPixelWidth;
+  constexpr int kColumns = machine::Screen::kMaxColumns;
+  for (int y = 0; y < machine::Screen::kPixelHeight; ++y) {
+    if (screen.rowRevision(y) > before.revision) continue;
+    if (std::memcmp(&before.pixels[y * kWidth], &screen.pixels()[y * kWidth], kWidth) != 0) {
+      return false;
+    }
+    const int row = y / 8 + 1;
+    if (std::memcmp(&before.cells[(row - 1) * kColumns], &screen.cell(row, 1),
+                    kColumns * sizeof(machine::TextCell)) != 0) {
+      return false;
+    }
   }
   return true;
 }

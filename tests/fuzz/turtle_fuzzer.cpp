@@ -85,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     otherColour = otherColour || (after[i] != before.pixels[i] && after[i] != colour);
   }
   fuzz::require(!otherColour, "a turtle string set a pixel in another colour");
+  fuzz::require(fuzz::changedRowsMarked(before, screen),
+                "a turtle string changed a row without marking it");
   machine::Point expected = before.lastPoint;
   long budget = 1 << 16;
   if (endPoint(commands, stored, expected, budget)) {

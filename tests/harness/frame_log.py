@@ -9,6 +9,8 @@ Lines, times in nanoseconds of the system's monotonic clock (time.monotonic_ns()
   audio F B  the audio device's rate and buffer
   pause T    the host paused; the program's clock stands still until
   resume T   the host resumed, at the same time T: times are the program's clock
+  speed S T R  the program's clock runs S times as fast as real time from program time T, real
+             time R (a playback played fast)
 """
 
 import bisect
@@ -26,6 +28,7 @@ class FrameLog:
         self.audio = None
         self.pauses = []
         self.resumes = []
+        self.speeds = []  # (speed, program time, real time)
         with open(path) as f:
             for line in f:
                 parts = line.split()
@@ -46,6 +49,8 @@ class FrameLog:
                     self.pauses.append(values[0])
                 elif kind == "resume":
                     self.resumes.append(values[0])
+                elif kind == "speed":
+                    self.speeds.append(tuple(values))
         self._wait_returns = [r for _, r in self.waits]
 
     def title_waits(self):

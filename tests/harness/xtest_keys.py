@@ -47,6 +47,15 @@ class KeySender:
             self._tap(self.keycode(name))
         self.display.sync()
 
+    def hold(self, name):
+        """Presses the key and leaves it down (the X server repeats it) until release(name)."""
+        xtest.fake_input(self.display, X.KeyPress, self.keycode(name))
+        self.display.sync()
+
+    def release(self, name):
+        xtest.fake_input(self.display, X.KeyRelease, self.keycode(name))
+        self.display.sync()
+
     def send(self, names, rate, stop=None):
         """Presses and releases each key of `names` in turn, `rate` a second on an absolute
         schedule, until they are all sent or `stop` is set. Returns (keys sent, seconds)."""

@@ -334,6 +334,28 @@ TEST(SettingsText, aLayoutTheEditorCannotFollowLosesOnlyItsComments) {
   EXPECT_EQ(readClean(written), s);
 }
 
+// Numbers of any size, infinities and NaN in keys this version does not know stay as the player
+// wrote them: edited around, or kept in an inline table written anew.
+TEST(SettingsText, numbersOfKeysThisVersionDoesNotKnowStayAsWritten) {
+  const std::string unknownLine =
+      "future = { a = 1, b = [0.1, \"x\"], c = -0.05, d = inf, e = nan }\n";
+  Settings louder = host::readSettingsText("volume = 70\n" + unknownLine).settings;
+  louder.volume = 80;
+  const std::string edited = host::settingsText(louder, "volume = 70\n" + unknownLine);
+  EXPECT_EQ(edited.substr(0, edited.find('\n') + 1), "volume = 80\n");
+  EXPECT_NE(edited.find(unknownLine), std::string::npos) << edited;
+  EXPECT_EQ(readClean(edited), louder);
+
+  const std::string inlineWindow =
+      "window = { x = 1, y = 2, width = 3, height = 4, zoom = 0.05 }\n";
+  Settings wider = host::readSettingsText(inlineWindow).settings;
+  wider.window->width = 30;
+  const std::string widened = host::settingsText(wider, inlineWindow);
+  EXPECT_EQ(widened.substr(0, widened.find('\n') + 1),
+            "window = { height = 4, width = 30, x = 1, y = 2, zoom = 0.05 }\n");
+  EXPECT_EQ(readClean(widened), wider);
+}
+
 TEST(SettingsText, aTextThatCannotBeReadAtAllIsWrittenAnew) {
   std::string previous = "future = 1\n";
   for (int i = 0; i < 101; ++i) previous += "= =\n";

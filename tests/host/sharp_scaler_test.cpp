@@ -5,23 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/picture_pattern.h"
+
 namespace host {
 namespace {
-
-// A picture whose every pixel differs from its neighbours.
-std::unique_ptr<Picture> pattern(int width) {
-  auto p = std::make_unique<Picture>();
-  p->width = width;
-  for (int y = 0; y < Picture::kHeight; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* px = &p->rgb[(y * width + x) * 3];
-      px[0] = static_cast<std::uint8_t>(x * 7);
-      px[1] = static_cast<std::uint8_t>(y * 13);
-      px[2] = static_cast<std::uint8_t>((x + y) * 3 % 256);
-    }
-  }
-  return p;
-}
 
 std::uint32_t pixel(const Picture& p, int x, int y) {
   const Rgb c = p.at(x, y);
@@ -37,7 +24,7 @@ std::vector<std::uint32_t> scaleAll(SharpScaler& scaler, const Picture& p) {
 
 TEST(SharpScaler, wholeMultiplesRepeatEachPixelExactly) {
   for (const auto& [width, target] : {std::pair{320, Size{1280, 800}}, {640, Size{1280, 600}}}) {
-    const auto p = pattern(width);
+    const auto p = testing_support::picturePattern(width);
     SharpScaler scaler;
     scaler.configure(width, target);
     const auto out = scaleAll(scaler, *p);
@@ -52,7 +39,7 @@ TEST(SharpScaler, wholeMultiplesRepeatEachPixelExactly) {
 
 TEST(SharpScaler, theRemainderBlendsOnlyNeighboursAtPixelEdges) {
   // 320 x 200 at 4:3 in 1280 x 960: 4 x 4 whole, then 4.8 / 4 across rows.
-  const auto p = pattern(320);
+  const auto p = testing_support::picturePattern(320);
   SharpScaler scaler;
   scaler.configure(320, Size{1280, 960});
   const auto out = scaleAll(scaler, *p);
@@ -91,12 +78,12 @@ TEST(SharpScaler, theRemainderBlendsOnlyNeighboursAtPixelEdges) {
 TEST(SharpScaler, aChangedPictureRowTouchesOnlyTheOutputRowsShowingIt) {
   // Sharp: a row and one blended row at each edge; smooth: a row blends with both neighbours.
   for (const auto& [mode, widest] : {std::pair{ScaleMode::Sharp, 7}, {ScaleMode::Smooth, 11}}) {
-    auto p = pattern(320);
+    auto p = testing_support::picturePattern(320);
     SharpScaler scaler;
     scaler.configure(320, Size{1280, 960}, mode);
     const auto before = scaleAll(scaler, *p);
     for (int row : {0, 57, 100, 199}) {
-      auto changed = pattern(320);
+      auto changed = testing_support::picturePattern(320);
       for (int x = 0; x < 320; ++x) changed->rgb[(row * 320 + x) * 3] ^= 0x80;
       const auto after = scaleAll(scaler, *changed);
       const int first = scaler.firstOutputRowShowing(row);

@@ -15,6 +15,7 @@ expected=(
   ./usr/share/applications/$app.desktop
   ./usr/share/metainfo/$app.metainfo.xml
   ./usr/share/man/man6/korvalen.6.gz
+  ./usr/share/doc/korvalen/copyright
   ./usr/share/icons/hicolor/32x32/apps/$app.png
   ./usr/share/icons/hicolor/64x64/apps/$app.png
   ./usr/share/icons/hicolor/256x256/apps/$app.png
@@ -39,7 +40,11 @@ warnings=$(man --warnings -l "$work/root/usr/share/man/man6/korvalen.6.gz" 2>&1 
 [[ -z "$warnings" ]] || fail "man page warnings: $warnings"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/$app.metainfo.xml" >/dev/null
 PYTHONPATH="$here/.." /usr/bin/python3 "$here/check_icons.py" "$work/root/usr/share/icons/hicolor"
-echo "desktop entry, manual page, metadata, icons: ok"
+copyright=$work/root/usr/share/doc/korvalen/copyright
+grep -q "^MIT License$" "$copyright" && grep -q "the KORVALEN developers" "$copyright" \
+  || fail "the copyright file lacks the project's licence"
+grep -q "Upstream-Name: toml++" "$copyright" || fail "the copyright file lacks toml++'s notice"
+echo "desktop entry, manual page, metadata, icons, copyright: ok"
 
 # Install, start the installed game in a window, close it, remove the package.
 sudo_cmd=()

@@ -148,12 +148,15 @@ TEST(SdlKeys, hostKeysAreKnownByTheirModifiersAndTheLayout) {
       {SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, KMOD_LCTRL, HostAction::VolumeUp},  // German layout
       {SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_LCTRL | KMOD_NUM, HostAction::VolumeDown},
       {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_RCTRL, HostAction::VolumeUp},
+      {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE, HostAction::Screenshot},
+      {SDL_SCANCODE_P, SDLK_p, KMOD_LCTRL, HostAction::Screenshot},
       // On a French layout the key at Q's place types A: Ctrl on it is no quit, and the key
       // typing Q (at A's place) is.
       {SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, HostAction::None},
       {SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL, HostAction::Quit},
       // Without Ctrl, or with AltGr (Ctrl+Alt), these keys type for the game.
       {SDL_SCANCODE_M, SDLK_m, KMOD_NONE, HostAction::None},
+      {SDL_SCANCODE_P, SDLK_p, KMOD_NONE, HostAction::None},
       {SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT, HostAction::None},
       {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_NONE, HostAction::None},
       {SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_NUM, HostAction::None},

@@ -6,13 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/game_state.h"
 #include "core/main_loop.h"
 #include "core/new_game.h"
 #include "host/headless/headless_host.h"
+#include "host/output/picture.h"
+#include "host/output/screenshot_picture.h"
 #include "machine/keyboard/scan_codes.h"
 #include "machine/services/services.h"
+#include "tools/headless/image_files.h"
 
 namespace tools {
 
@@ -75,6 +79,26 @@ void newGameSetUp(benchmark::State& state) {
   for (auto _ : state) core::setUpNewGame(*battle.game, *battle.io);
 }
 BENCHMARK(newGameSetUp);
+
+// A screenshot of the battle as the window's worker thread makes one, off the game's loop: the
+// picture scaled to 1280 x 960 and encoded as PNG (the file's size a counter).
+void screenshotOfTheBattle(benchmark::State& state) {
+  HeadlessBattle battle(3);
+  for (int i = 0; i < 300; ++i) battle.iterate();
+  auto picture = std::make_unique<host::Picture>();
+  host::renderPicture(battle.io->screen, host::BlinkPhase{}, *picture);
+  auto screenshot = std::make_unique<host::ScreenshotPicture>();
+  std::string png;
+  for (auto _ : state) {
+    png.clear();
+    screenshot->scale(*picture);
+    tools::encodePng(host::ScreenshotPicture::kWidth, host::ScreenshotPicture::kHeight, 3,
+                     screenshot->rgb(), png);
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["pngBytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(screenshotOfTheBattle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

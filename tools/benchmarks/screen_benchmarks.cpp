@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/output/picture.h"
+#include "host/output/presented_picture.h"
 #include "machine/screen/screen.h"
 
 namespace {
@@ -130,5 +131,30 @@ void renderPictureOf(benchmark::State& state, int mode, int width) {
 BENCHMARK_CAPTURE(renderPictureOf, graphics, 1, 40)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(renderPictureOf, text40, 0, 40)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(renderPictureOf, text80, 0, 80)->Unit(benchmark::kMicrosecond);
+
+// A present in a battle: a 21 x 21 image moves one pixel down the screen, and the presented
+// picture is brought up to date and taken as drawn.
+void presentAMovingImage(benchmark::State& state) {
+  auto screen = graphicsScreen();
+  screen->drawCircle(160, 100, 80);
+  screen->fillBox(0, 0, 20, 20, 3);
+  std::array<std::uint8_t, 130> image{};
+  screen->captureImage(0, 0, 20, 20, image);
+  screen->putImageXor(image, 150, 0);
+  auto presented = std::make_unique<host::PresentedPicture>();
+  presented->update(*screen, 0, host::Rgb{});
+  presented->drawn();
+  int y = 0;
+  std::int64_t atNs = 0;
+  for (auto _ : state) {
+    screen->putImageXor(image, 150, y);
+    y = (y + 1) % 179;
+    screen->putImageXor(image, 150, y);
+    atNs += 16'666'667;
+    benchmark::DoNotOptimize(presented->update(*screen, atNs, host::Rgb{}));
+    presented->drawn();
+  }
+}
+BENCHMARK(presentAMovingImage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "host/headless/headless_host.h"
+#include "host/recording/file_paths.h"
 #include "host/recording/playback_host.h"
 #include "host/recording/program_version.h"
 #include "host/recording/recording_format.h"
@@ -25,7 +26,7 @@ int runScript(const Script& script, Program program, std::ostream& out, std::ost
   host::Recording recording;
   std::unique_ptr<host::PlaybackHost> playback;
   if (!script.playFile.empty()) {
-    auto loaded = host::loadRecording(script.playFile);
+    auto loaded = host::loadRecording(host::pathFromUtf8(script.playFile));
     if (const auto* problem = std::get_if<std::string>(&loaded)) {
       err << "korvalen-headless: " << *problem << '\n';
       return kRunnerFailure;
@@ -39,7 +40,7 @@ int runScript(const Script& script, Program program, std::ostream& out, std::ost
   std::unique_ptr<host::RecordingHost> recorder;
   if (!script.recordFile.empty()) {
     std::string problem;
-    if (!writer->open(script.recordFile, host::programVersion(), problem)) {
+    if (!writer->open(host::pathFromUtf8(script.recordFile), host::programVersion(), problem)) {
       err << "korvalen-headless: cannot record to \"" << script.recordFile << "\": " << problem
           << '\n';
       return kRunnerFailure;

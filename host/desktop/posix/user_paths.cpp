@@ -11,6 +11,8 @@ const char* const kUserSettingsFilePlace =
     "$XDG_CONFIG_HOME/korvalen/settings.toml (~/.config/korvalen/settings.toml when "
     "XDG_CONFIG_HOME is not set)";
 
+const char* const kNoUserSettingsFileReason = "neither XDG_CONFIG_HOME nor HOME is set";
+
 const char* const kUserStateFolderPlace =
     "$XDG_STATE_HOME/korvalen/ (~/.local/state/korvalen/ when XDG_STATE_HOME is not set)";
 

@@ -1,5 +1,6 @@
 // Windows: the user's application data folders: the roaming one for the settings, the local
-// one for the sessions kept.
+// one for the sessions kept. Portable: with a file portable.txt beside korvalen.exe (a copy on
+// a USB stick or in an archive), both are kept beside it instead.
 
 #include "host/desktop/user_paths.h"
 
@@ -7,13 +8,40 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace host {
 
-const char* const kUserSettingsFilePlace = "%APPDATA%\\korvalen\\settings.toml";
-const char* const kUserStateFolderPlace = "%LOCALAPPDATA%\\korvalen\\";
+const char* const kUserSettingsFilePlace =
+    "%APPDATA%\\korvalen\\settings.toml (beside korvalen.exe when a file portable.txt is there)";
+const char* const kNoUserSettingsFileReason = "Windows names no application data folder";
+const char* const kUserStateFolderPlace =
+    "%LOCALAPPDATA%\\korvalen\\ (beside korvalen.exe when a file portable.txt is there)";
 
 namespace {
+
+// The folder of this program's own file; none when Windows cannot say.
+std::optional<std::filesystem::path> programFolder() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return std::nullopt;
+    if (length < name.size()) {
+      name.resize(length);
+      return std::filesystem::path(name).parent_path();
+    }
+    name.resize(name.size() * 2);  // a long path: a larger buffer
+  }
+}
+
+// The folder beside the program when it runs portable; none when it does not.
+std::optional<std::filesystem::path> portableFolder() {
+  std::optional<std::filesystem::path> folder = programFolder();
+  std::error_code error;
+  if (folder && std::filesystem::is_regular_file(*folder / L"portable.txt", error)) return folder;
+  return std::nullopt;
+}
 
 // An application data folder as its variable names it (which a test or the player may point
 // elsewhere), else as the shell knows it.
@@ -30,9 +58,10 @@ std::optional<std::filesystem::path> appDataFolder(const wchar_t* variable,
   return folder;
 }
 
-// The game's folder in an application data folder.
+// The game's folder in an application data folder, or beside the program when portable.
 std::optional<std::filesystem::path> gameFolderIn(const wchar_t* variable,
                                                   const KNOWNFOLDERID& known) {
+  if (std::optional<std::filesystem::path> portable = portableFolder()) return portable;
   std::optional<std::filesystem::path> folder = appDataFolder(variable, known);
   if (!folder) return std::nullopt;
   return *folder / L"korvalen";

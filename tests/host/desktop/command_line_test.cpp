@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "host/desktop/user_paths.h"
+#include "host/recording/file_paths.h"
 
 namespace {
 
@@ -96,6 +98,47 @@ TEST(CommandLine, recordAndPlayNameTheirFiles) {
   const CommandLine played = parse({"--play=best.txt"});
   EXPECT_EQ(played.playFile, "best.txt");
   EXPECT_EQ(played.recordFile, "");
+}
+
+// A recording given alone plays, as when it is dropped on the program; anything else alone is
+// still an argument the program does not take.
+TEST(CommandLine, aLoneExistingFilePlaysAsWithPlay) {
+  const host::IsFile onlyGameTxt = [](const std::filesystem::path& path) {
+    return path == std::filesystem::path("C:/Users/José/Игра.txt");
+  };
+  const auto parseWith = [](std::initializer_list<const char*> words, host::IsFile isFile) {
+    std::vector<const char*> argv{"korvalen"};
+    argv.insert(argv.end(), words);
+    return host::parseCommandLine(static_cast<int>(argv.size()), argv.data(), isFile);
+  };
+  const CommandLine dropped = parseWith({"C:/Users/José/Игра.txt"}, onlyGameTxt);
+  EXPECT_EQ(dropped.action, CommandLineAction::Play);
+  EXPECT_EQ(host::pathText(dropped.playFile), "C:/Users/José/Игра.txt");
+  EXPECT_TRUE(dropped.recordFile.empty());
+
+  struct Case {
+    std::initializer_list<const char*> words;
+    host::IsFile isFile;
+    const char* problem;
+  };
+  const Case refused[] = {
+      {{"other.txt"}, onlyGameTxt, "unexpected argument 'other.txt'"},
+      {{"C:/Users/José/Игра.txt"}, nullptr, "unexpected argument 'C:/Users/José/Игра.txt'"},
+      {{"--mute", "C:/Users/José/Игра.txt"},
+       onlyGameTxt,
+       "unexpected argument 'C:/Users/José/Игра.txt'"},
+      {{"C:/Users/José/Игра.txt", "C:/Users/José/Игра.txt"},
+       onlyGameTxt,
+       "unexpected argument 'C:/Users/José/Игра.txt'"},
+  };
+  for (const Case& c : refused) {
+    const CommandLine line = parseWith(c.words, c.isFile);
+    EXPECT_EQ(line.action, CommandLineAction::Refuse) << joined(c.words);
+    EXPECT_EQ(line.problem, c.problem) << joined(c.words);
+  }
+  // An option alone is read as an option, whatever file it might name.
+  EXPECT_EQ(parseWith({"--help"}, [](const std::filesystem::path&) { return true; }).action,
+            CommandLineAction::ShowHelp);
 }
 
 TEST(CommandLine, mistakesAreRefusedWithWhatIsWrong) {

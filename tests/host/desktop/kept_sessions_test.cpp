@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "tests/support/christmas_evening.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -17,16 +18,7 @@ using host::KeptSession;
 using host::SessionLimits;
 using host::SessionsFolderFile;
 
-std::tm christmasEvening() {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 11;
-  t.tm_mday = 25;
-  t.tm_hour = 21;
-  t.tm_min = 4;
-  t.tm_sec = 5;
-  return t;
-}
+using testing_support::christmasEvening;
 
 TEST(KeptSessions, theStateFolderFollowsTheDesktopsRules) {
   struct Case {

@@ -22,6 +22,8 @@ enum class In : std::uint8_t {
   Placed,      // windowPlaced(a place `value` wide)
   Playback,    // playbackChanged(flag)
   Screenshot,  // screenshotTaken(flag: saved)
+  KeyDown,     // keyChanged(usage `value`, down)
+  KeyUp,       // keyChanged(usage `value`, up)
   Chosen,      // chosen(the settings with the volume `value`, the scale integer)
   Look,        // no input: only what shows at that time
 };
@@ -36,6 +38,7 @@ struct Step {
   bool muted;
   bool paused;
   std::int64_t nextChangeMs = -1;  // when the messages next change by time (-1: not by time)
+  int speed = 1;                   // the program's clock's speed after it
 };
 
 constexpr int A(HostAction action) {
@@ -46,6 +49,8 @@ constexpr int kPause = A(HostAction::TogglePause);
 constexpr int kMute = A(HostAction::ToggleMute);
 constexpr int kDown = A(HostAction::VolumeDown);
 constexpr int kUp = A(HostAction::VolumeUp);
+constexpr int kTab = Comforts::kFastPlaybackKey;
+constexpr int kLeftArrow = 80;
 
 struct Scenario {
   const char* what;
@@ -62,7 +67,7 @@ Settings startingWith(int volume, bool muted = false, bool pauseOnFocusLoss = tr
 }
 
 // K keep the settings, P the pause changed, G set the gain, F switch full screen, Q quit,
-// S take a screenshot, M the messages changed.
+// S take a screenshot, M the messages changed, T the clock's speed changed.
 std::string letters(const ComfortEffects& e) {
   std::string out;
   if (e.keepSettings) out += 'K';
@@ -72,6 +77,7 @@ std::string letters(const ComfortEffects& e) {
   if (e.quit) out += 'Q';
   if (e.takeScreenshot) out += 'S';
   if (e.messagesChanged) out += 'M';
+  if (e.speedChanged) out += 'T';
   return out;
 }
 
@@ -99,9 +105,12 @@ ComfortEffects feed(Comforts& comforts, const Step& step) {
     case In::Placed:
       return comforts.windowPlaced(WindowPlace{10, 20, step.value, step.value * 3 / 4});
     case In::Playback:
-      return comforts.playbackChanged(flag);
+      return comforts.playbackChanged(flag, at);
     case In::Screenshot:
       return comforts.screenshotTaken(flag, at);
+    case In::KeyDown:
+    case In::KeyUp:
+      return comforts.keyChanged(static_cast<KeyUsage>(step.value), step.input == In::KeyDown, at);
     case In::Chosen: {
       Settings s = comforts.settings();
       s.volume = step.value;
@@ -215,6 +224,28 @@ TEST(Comforts, everyHostsRulesAsInputsAndEffects) {
            {In::Look, 0, 2020, "", "PLAYBACK", 100, true, false},
            {In::Playback, 0, 3000, "M", "", 100, true, false},
        }},
+      {"a playback plays fast while Tab is held; the other keys, and Tab outside one, do nothing",
+       startingWith(100),
+       {
+           {In::KeyDown, kTab, 0, "", "", 100, false, false},
+           {In::KeyUp, kTab, 10, "", "", 100, false, false},
+           {In::Playback, 1, 20, "M", "PLAYBACK", 100, false, false},
+           {In::KeyDown, kLeftArrow, 30, "", "PLAYBACK", 100, false, false},
+           {In::KeyDown, kTab, 40, "MT", "PLAYBACK x4", 100, false, false, -1, 4},
+           {In::KeyDown, kTab, 50, "", "PLAYBACK x4", 100, false, false, -1, 4},
+           {In::KeyUp, kLeftArrow, 55, "", "PLAYBACK x4", 100, false, false, -1, 4},
+           // A pause stops the fast clock as any other; Tab let go in it still counts.
+           {In::Act, kPause, 60, "PM", "PLAYBACK x4|PAUSED", 100, false, true, -1, 4},
+           {In::KeyUp, kTab, 70, "MT", "PLAYBACK|PAUSED", 100, false, true},
+           {In::Act, kPause, 80, "PM", "PLAYBACK", 100, false, false},
+           {In::KeyDown, kTab, 90, "MT", "PLAYBACK x4", 100, false, false, -1, 4},
+           // Focus lost: Tab's release will not come.
+           {In::Focus, 0, 100, "PMT", "PLAYBACK|PAUSED", 100, false, true},
+           {In::Focus, 1, 110, "PM", "PLAYBACK", 100, false, false},
+           {In::KeyDown, kTab, 120, "MT", "PLAYBACK x4", 100, false, false, -1, 4},
+           {In::Playback, 0, 130, "MT", "", 100, false, false},
+           {In::KeyDown, kTab, 140, "", "", 100, false, false},
+       }},
   };
   for (const Scenario& scenario : scenarios) {
     Comforts comforts(scenario.start);
@@ -230,6 +261,7 @@ TEST(Comforts, everyHostsRulesAsInputsAndEffects) {
       EXPECT_EQ(comforts.settings().volume, step.volume) << where;
       EXPECT_EQ(comforts.settings().muted, step.muted) << where;
       EXPECT_EQ(comforts.paused(), step.paused) << where;
+      EXPECT_EQ(comforts.speed(), step.speed) << where;
       EXPECT_EQ(comforts.nextMessageChangeNs(at),
                 step.nextChangeMs < 0 ? INT64_MAX : step.nextChangeMs * kMs)
           << where;
@@ -254,6 +286,24 @@ TEST(Comforts, theProgramsClockStandsStillThroughEveryKindOfPause) {
   EXPECT_EQ(comforts.realNsAt(3000 * kMs), 4000 * kMs);
 }
 
+TEST(Comforts, aFastPlaybacksClockRunsFourTimesAsFastWhileTabIsHeldAndNeverJumps) {
+  Comforts comforts{Settings{}};
+  comforts.playbackChanged(true, 0);
+  comforts.keyChanged(Comforts::kFastPlaybackKey, true, 1000 * kMs);
+  EXPECT_EQ(comforts.programNs(1000 * kMs), 1000 * kMs);
+  EXPECT_EQ(comforts.programNs(1500 * kMs), 3000 * kMs);
+  // A deadline of the program's comes a quarter as long after in real time.
+  EXPECT_EQ(comforts.realNsAt(3000 * kMs), 1500 * kMs);
+  comforts.act(HostAction::TogglePause, 2000 * kMs);
+  EXPECT_EQ(comforts.programNs(7000 * kMs), 5000 * kMs) << "paused: still";
+  comforts.act(HostAction::TogglePause, 8000 * kMs);
+  EXPECT_EQ(comforts.programNs(8100 * kMs), 5400 * kMs) << "fast again after the pause";
+  comforts.keyChanged(Comforts::kFastPlaybackKey, false, 8500 * kMs);
+  EXPECT_EQ(comforts.programNs(8500 * kMs), 7000 * kMs);
+  EXPECT_EQ(comforts.programNs(9500 * kMs), 8000 * kMs) << "at its own pace from there";
+  EXPECT_EQ(comforts.realNsAt(8000 * kMs), 9500 * kMs);
+}
+
 TEST(Comforts, inputsAndMessagesAllocateNothing) {
   Comforts comforts{Settings{}};
   comforts.act(HostAction::VolumeDown, 0);  // anything made once, made before counting
@@ -265,7 +315,8 @@ TEST(Comforts, inputsAndMessagesAllocateNothing) {
     comforts.act(i % 2 == 0 ? HostAction::VolumeDown : HostAction::ToggleMute, at);
     comforts.act(HostAction::TogglePause, at);
     comforts.focusChanged(i % 3 != 0, at);
-    comforts.playbackChanged(i % 5 == 0);
+    comforts.playbackChanged(i % 5 == 0, at);
+    comforts.keyChanged(Comforts::kFastPlaybackKey, i % 2 == 0, at);
     comforts.screenshotTaken(i % 7 == 0, at);
     shownLines += comforts.messagesAt(at).count;
   }
