@@ -442,17 +442,20 @@
     picking = null;
   }
 
-  // The key that the panel waits for: bound to the battle key asked for. Esc and Tab leave the
-  // panel as they would (Esc, the default fire key, comes back with Default).
+  // The key that the panel waits for: bound to the battle key asked for. Esc gives up the wait
+  // (it is fire's own key, which Default gives back), and Tab goes on to the next control, as the
+  // page's focus key.
   function takePickedKey(event) {
     const r = runningHost();
     const usage = codes.get(event.code) ?? 0;
+    const battleKey = picking.battleKey;
+    stopPicking();
+    if (event.code === "Tab") return;
     event.preventDefault();
     event.stopPropagation();
     if (r !== null && usage !== 0 && event.code !== "Escape") {
-      r.module._korvalen_bind_key(r.host, picking.battleKey, usage);
+      r.module._korvalen_bind_key(r.host, battleKey, usage);
     }
-    stopPicking();
     showSettings();
   }
 
