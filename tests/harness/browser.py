@@ -132,6 +132,11 @@ class Browser:
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
+    def tab_titles(self):
+        """The titles of every tab the browser has open, from whichever tab is current."""
+        targets = self.driver.execute_cdp_cmd("Target.getTargets", {})["targetInfos"]
+        return [t["title"] for t in targets if t["type"] == "page"]
+
     @staticmethod
     def wait_for(condition, seconds, what):
         """Polls `condition` for `seconds` as an idle machine needs them, times PATIENCE: a

@@ -30,9 +30,11 @@ ACTIVITY = {"title": "title", "menu": "key wait", "briefing": "key wait",
             "controls": "key wait", "battle": "battle", "impact": "timed wait",
             "defeat": "key wait", "tone": "timed wait"}
 
-BLACK, RED, BROWN = (0, 0, 0), (170, 0, 0), (170, 85, 0)
+BLACK, RED, BROWN, YELLOW = (0, 0, 0), (170, 0, 0), (170, 85, 0), (255, 255, 85)
 # A line of the number input holds 255 characters; each one more beeps twice, a tick each.
 LINE_LENGTH = 255
+# The keys the keyboard buffer holds; one typed into a full buffer is lost.
+BUFFER_CAPACITY = 15
 
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan_suppressions.txt")
 
@@ -97,6 +99,11 @@ class Session:
     def picture(self):
         return self.reader.picture()
 
+    def scene(self):
+        """The game's picture away from where the host shows its messages, which come and go
+        as the host likes: what the program itself draws."""
+        return model_pictures.outside_messages(self.picture())
+
     def focus(self):
         self.game.focus()
 
@@ -143,24 +150,43 @@ class Session:
 DIGITS = "0123456789" * 30  # one key after another differs: never taken for a repeat
 
 
+class NumberLine:
+    """The main menu's number input in a window that no Session drives (another program's, or
+    one read another way): what typed_on_menu and fill_number_line need, the window's picture
+    (`picture()`, the model's bytes), keys for its display and the glyphs it is read by."""
+
+    def __init__(self, picture, display, headless):
+        self.picture = picture
+        self.keys = KeySender(display)
+        self.glyphs = model_pictures.GlyphReader(headless, "0123456789?=")
+
+    def close(self):
+        self.keys.close()
+
+
 def typed_on_menu(session, model):
-    """How many characters the main menu's number input shows."""
+    """The digits the main menu's number input shows."""
     picture = session.picture()
     rows = [model.glyphs.row_text(picture, row) for row in range(12, 21)]
-    return sum(c.isdigit() for c in "".join(rows)[37:])
+    return "".join(c for c in "".join(rows)[37:] if c.isdigit())
 
 
 def fill_number_line(session, model):
-    """Types the number input's line full. A key typed while the buffer is full is lost (the
-    program may be slow to take keys on a loaded machine), so what is missing is typed again."""
-    for _ in range(5):
-        missing = LINE_LENGTH - typed_on_menu(session, model)
-        if missing == 0:
-            return
-        session.keys.type_text(DIGITS[:missing], rate=250)
-        time.sleep(0.2)
-    raise TestFailure(f"{LINE_LENGTH - typed_on_menu(session, model)} characters short of a "
-                      "full line after typing it five times")
+    """Types the number input's line full, a buffer's worth of keys at a time, each lot once
+    the one before shows: no key meets a full buffer, however slowly the program takes them."""
+    typed = len(typed_on_menu(session, model))
+    while typed < LINE_LENGTH:
+        lot = min(BUFFER_CAPACITY, LINE_LENGTH - typed)
+        session.keys.type_text(DIGITS[typed:typed + lot], rate=250)
+        typed += lot
+        wait_for(lambda: len(typed_on_menu(session, model)) >= typed, 20,
+                 f"{typed} characters on the menu", interval=0.02)
+
+
+def menu_question_shows(picture):
+    """Whether the main menu's yellow question shows (row 6): the title is over, and the
+    briefing not yet there."""
+    return sum(1 for x in range(16, 16 + 34 * 8) if pixel(picture, x, 44) == YELLOW) > 20
 
 
 def looks_like_battlefield(picture):
@@ -214,8 +240,13 @@ def reach(session, model, state, enemy_power=None):
     raise ValueError(state)
 
 
-def looks_like_title(picture):
-    # The emblem's faces: palette 1 (cyan, magenta, grey) or palette 0 (green, red, brown).
+def title_palette(picture):
+    """The palette the title's emblem shows, from its faces: 1 (cyan, magenta, grey) or 0
+    (green, red, brown); None for another picture."""
     faces = (pixel(picture, 160, 100), pixel(picture, 65, 100), pixel(picture, 140, 100))
-    return faces in (((0, 170, 170), (170, 0, 170), (170, 170, 170)),
-                     ((0, 170, 0), (170, 0, 0), (170, 85, 0)))
+    return {((0, 170, 170), (170, 0, 170), (170, 170, 170)): 1,
+            ((0, 170, 0), (170, 0, 0), (170, 85, 0)): 0}.get(faces)
+
+
+def looks_like_title(picture):
+    return title_palette(picture) is not None

@@ -3,13 +3,36 @@ by its zero crossings, and the moment one tone turns into the next (its phase ru
 
 import array
 import math
+import os
 
 
 def read_f32(path):
+    """The samples in a recording, or those recorded so far: one that the audio device still
+    writes may end in part of a sample, and may not have been made yet."""
     samples = array.array("f")
-    with open(path, "rb") as f:
-        samples.frombytes(f.read())
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            data = f.read()
+        samples.frombytes(data[:len(data) // samples.itemsize * samples.itemsize])
     return samples
+
+
+def sound_seconds(samples, start=0, rate=48000):
+    """Seconds of sound (samples that are not silence) from frame `start` on."""
+    return sum(1 for x in samples[start:] if abs(x) > 1e-3) / rate
+
+
+def played_out(path, start=0, silence_s=0.25, rate=48000):
+    """Whether the recording holds sound from frame `start` on, and after its last sound
+    `silence_s` of silence: what was played has ended, by the audio device's own clock."""
+    return sound_ended(read_f32(path), start, silence_s, rate)
+
+
+def sound_ended(samples, start=0, silence_s=0.25, rate=48000):
+    """Whether `samples` hold sound from frame `start` on, and `silence_s` of silence after it."""
+    quiet = int(silence_s * rate)
+    return (len(samples) - start > quiet and all(abs(x) <= 1e-3 for x in samples[-quiet:]) and
+            any(abs(x) > 1e-3 for x in samples[start:-quiet]))
 
 
 def sounding_span(samples, fraction=0.2):

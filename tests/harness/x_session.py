@@ -80,6 +80,19 @@ def wait_for(condition, timeout, what, interval=0.1):
         time.sleep(interval)
 
 
+def holds(condition, seconds, what, interval=0.02):
+    """Watches `condition` for `seconds` and fails as soon as it is false: for what must not
+    happen (a picture that must stand still, a program that must not end), which no event
+    marks. A slow machine can make it miss a fault, never fail a program that is right."""
+    deadline = time.monotonic() + seconds
+    while True:
+        if not condition():
+            raise TestFailure(what)
+        if time.monotonic() > deadline:
+            return
+        time.sleep(interval)
+
+
 class Xvfb:
     def __init__(self):
         read_end, write_end = os.pipe()
@@ -274,6 +287,10 @@ class Game:
         self.stderr_file.flush()
         with open(self.stderr_path) as f:
             return f.read()
+
+    def title(self):
+        """The window's title, as the title bar shows it."""
+        return self.xvfb.xdotool("getwindowname", str(self.window)).strip()
 
     def frame(self):
         """The window with its frame, and its inside: see Xvfb.frame_of."""

@@ -8,6 +8,8 @@
 //   tone HZ UNITS   queue a tone (units of 1/582.6 s); HZ 0 is a silence
 //   tune MUSIC      queue a music string's entries
 //   sleep MS        wait, following the speaker
+//   drain MS        wait, following the speaker, until everything queued has sounded (by the
+//                   device's clock), at most MS; fails the probe after that
 //   gain G          set the output's gain (0..1)
 //   pause, resume   pause and resume the sound
 //   rest            wait (up to a second) until the device rests; says whether it did
@@ -59,6 +61,20 @@ struct Probe {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return audio.resting();
+  }
+  // Until everything queued has sounded and the device has played two buffers more (or come
+  // to rest), by the device's own clock, which a busy machine can leave behind the wall's; at
+  // most `ms` of the wall's. Whether it got there.
+  bool drain(double ms) {
+    const auto until = Clock::now() + std::chrono::microseconds(static_cast<long long>(ms * 1000));
+    std::int64_t end = -1;
+    while (Clock::now() < until) {
+      if (end < 0 && speaker.idle()) end = speaker.positionFrames() + 2 * audio.bufferFrames();
+      if (end >= 0 && (speaker.positionFrames() >= end || audio.resting())) return true;
+      follow();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
   }
   std::uint32_t push(int hz, int units) {
     const std::uint32_t sequence =
@@ -147,6 +163,12 @@ int main(int argc, char** argv) {
       machine::interpretTune(args.at(++i), state, sink);
     } else if (command == "sleep") {
       probe.sleepMs(number(++i));
+    } else if (command == "drain") {
+      if (!probe.drain(number(++i))) {
+        std::fprintf(stderr, "audio probe: still sounding after %s ms\n",
+                     std::string(args[i]).c_str());
+        return 2;
+      }
     } else if (command == "gain") {
       probe.audio.setGain(static_cast<float>(number(++i)));
     } else if (command == "pause" || command == "resume") {

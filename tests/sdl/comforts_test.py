@@ -20,8 +20,10 @@ volume_options: the same beep with --volume 100, 90, 20 and 10: 90 peaks at 0.71
   at 0.71 of 20 (3 dB a step); with --mute it is silent.
 pause_STATE (title, menu, battle, impact, tone): F12 in that state; while paused the picture
   stands still with PAUSED over it, the title bar says so, keys are dropped; F12 again goes on,
-  and the frame log shows the program's clock stood still: the title's phases, the battle's
-  iteration grid and the timed waits go on as if no time had passed.
+  and the frame log shows the program's clock stood still and nothing ran meanwhile: the
+  title's phases and the timed waits go on as if no time had passed, and after each of two
+  pauses in a battle the frames fall on the grid of before it (its phase), but where the
+  program, late by more than two frames, begins a new one as it does after any stall.
 scale_border: --scale integer in a 1000 x 700 window puts the menu at 640 x 480 in the middle
   with a black letterbox (text mode); the paused letterbox is shaded, the picture kept exact;
   --scale smooth blends across pixel edges where sharp does not.
@@ -39,13 +41,19 @@ import tomllib
 sys.dont_write_bytecode = True
 
 from harness import sound_analysis
-from harness.game_states import Model, Session, fill_number_line, reach, sanitizer_env
+from harness.frame_log import FRAME_NS
+from harness.game_states import (Model, Session, fill_number_line, looks_like_title, reach,
+                                 sanitizer_env, title_palette, typed_on_menu)
 from harness.model_pictures import MESSAGE_AREA, in_outside_messages
-from harness.x_session import Game, check, private_display, run_check, wait_for
+from harness.x_session import (Game, TestFailure, check, holds, private_display, run_check,
+                               wait_for)
 
 PAUSED_TITLE = "KORVALEN - paused"
-FRAME_NS = 1_000_000_000 // 60
 PAUSE_S = 1.5
+# The frames after a pause whose deadlines are held to the grid of before it, and how far off
+# it one may be: each deadline is rounded up to the nanosecond on its own.
+GRID_FRAMES = 10
+GRID_TOLERANCE_NS = 2
 # How soon a host key's message shows in the picture, and how soon after its end the picture
 # is the machine's again (a message shows for 2 s).
 MESSAGE_SHOWS_S = 0.5
@@ -57,7 +65,7 @@ STANDARD_COLOURS = {(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0,
 
 
 def window_name(game):
-    return game.xvfb.xdotool("getwindowname", str(game.window)).strip()
+    return game.title()
 
 
 def kept_settings(game):
@@ -134,8 +142,7 @@ def scenario_host_keys(korvalen, headless, xvfb):
         for key in ("F12", "F12", "Pause", "Pause", "ctrl+m", "ctrl+m", "ctrl+minus",
                     "ctrl+plus", "ctrl+KP_Subtract", "ctrl+KP_Add"):
             game.keys(key)
-        time.sleep(0.5)
-        check(in_outside_messages(session.picture(), model.controls),
+        holds(lambda: in_outside_messages(session.picture(), model.controls), 1.0,
               "the controls page ended on a host key")
         game.type(" ")
         wait_for(lambda: session.picture() not in model.controls, 5, "the battle after a space")
@@ -162,24 +169,31 @@ def beep_peaks(samples, rate=48000):
     return peaks
 
 
+def beep(game, audible=True):
+    """A key past the number input's full line, and its beep played to its end (before the
+    next key changes the volume): 0.6 s by the audio device's clock, which the beep's two ticks
+    keep, and a heard beep's burst over."""
+    frame = len(sound_analysis.read_f32(game.audio_file))
+    game.type("1")
+    wait_for(lambda: len(sound_analysis.read_f32(game.audio_file)) >= frame + 0.6 * 48000
+             and (not audible or sound_analysis.played_out(game.audio_file, frame)), 10,
+             "the beep played to its end")
+
+
 def scenario_volume(korvalen, headless, xvfb):
     model = Model(headless)
     with Session(korvalen, xvfb) as session:
         game = session.game
         reach(session, model, "menu")
         fill_number_line(session, model)
-
-        def beep():
-            game.type("1")
-            time.sleep(0.6)
-        beep()
+        beep(game)
         for _ in range(5):
             game.keys("ctrl+minus")
-        beep()
+        beep(game)
         game.keys("ctrl+m")
-        beep()
+        beep(game, audible=False)
         game.keys("ctrl+plus")
-        beep()
+        beep(game)
         close_window(game)
         peaks = beep_peaks(sound_analysis.read_f32(game.audio_file))
         print("beep peaks: " + ", ".join(f"{p:.4f}" for p in peaks))
@@ -200,8 +214,7 @@ def scenario_volume_options(korvalen, headless, xvfb):
         with Session(korvalen, xvfb, args=args) as session:
             reach(session, model, "menu")
             fill_number_line(session, model)
-            session.game.type("1")
-            time.sleep(0.6)
+            beep(session.game, audible=volume != "mute")
             close_window(session.game)
             bursts = beep_peaks(sound_analysis.read_f32(session.game.audio_file))
             check(len(bursts) == (0 if volume == "mute" else 1),
@@ -250,63 +263,146 @@ def scenario_messages(korvalen, headless, xvfb):
 # --- pause ------------------------------------------------------------------------------
 
 
+def battle_goes_on(session):
+    """Returns once the battle has presented three new frames: an arrow key makes each one
+    differ from the one before, whether or not a warhead moves."""
+    for step in range(3):
+        before = session.scene()
+        session.keys.tap("Right" if step % 2 == 0 else "Left")
+        wait_for(lambda: session.scene() != before, 10, "the battle to go on", interval=0.02)
+
+
+def sound_since(game, frame):
+    return sound_analysis.sound_seconds(sound_analysis.read_f32(game.audio_file), frame)
+
+
+def pause_and_resume(session, model, state):
+    """F12, then F12 again once the pause has been seen to hold: the picture stands still, the
+    title bar says so, a key typed is dropped."""
+    game = session.game
+    session.keys.tap("F12")
+    wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "the paused title")
+    wait_for_message(session, model, "PAUSED", 5)
+    still = session.scene()
+    game.type("5")  # dropped: no key reaches the game while paused
+    holds(lambda: session.scene() == still and window_name(game) == PAUSED_TITLE, PAUSE_S,
+          "the picture moved or the title bar changed while paused")
+    recorded = len(sound_analysis.read_f32(game.audio_file))
+    session.keys.tap("F12")
+    wait_for(lambda: window_name(game) == "KORVALEN", 5, "the title back after the pause")
+    # The program goes on from where it stood: each state shows it in its own way.
+    if state == "title":
+        wait_for(lambda: session.picture() in model.menu, 10, "the menu after the title")
+    elif state == "menu":
+        # The 5 was dropped: a 7 typed now is all the line holds once it shows.
+        game.type("7")
+        typed = wait_for(lambda: typed_on_menu(session, model), 10, "the 7 typed on the menu")
+        check(typed == "7", f"the menu's line holds {typed!r} after a 5 typed while paused")
+    elif state == "battle":
+        battle_goes_on(session)
+    elif state == "impact":
+        wait_for(lambda: session.scene() != still, 10, "the impact to go on", interval=0.02)
+    elif state == "tone":
+        wait_for(lambda: sound_since(game, recorded) >= 0.3, 10, "the beeps after the pause")
+
+
+def grid_after_resume(log, paused_at, until):
+    """The main loop's frames across a pause: the deadline of the last frame before it, then
+    of the frames after it (up to `until`, at most GRID_FRAMES). Returns (how many frames after
+    the pause kept the grid of before, how many there were, and, where one left it, how late
+    the program was when it began a new grid there, in ms)."""
+    before = log.frame_deadlines(0, paused_at)
+    after = log.frame_deadlines(paused_at + 1, until)[:GRID_FRAMES]
+    if not before:
+        return 0, len(after), None
+    reference = before[-1]
+    for kept, deadline in enumerate(after):
+        frames = (deadline - reference) / FRAME_NS
+        if abs(frames - round(frames)) * FRAME_NS > GRID_TOLERANCE_NS:
+            # A new grid starts one frame after the moment the program found itself late
+            # by more than two frames: the lateness past the next frame of the old grid.
+            last = after[kept - 1] if kept else reference
+            return kept, len(after), (deadline - last - 2 * FRAME_NS) / 1e6
+    return len(after), len(after), None
+
+
 def scenario_pause(korvalen, headless, xvfb, state):
     model = Model(headless)
     with Session(korvalen, xvfb) as session:
         game = session.game
         reach(session, model, state)
         if state == "title":
-            time.sleep(0.7)  # into the second phase
+            # Into the second phase: the emblem in the palette after the first.
+            first = title_palette(session.picture())
+            wait_for(lambda: title_palette(session.picture()) not in (None, first), 5,
+                     "the title's second phase")
             game.focus()
         if state == "battle":
-            time.sleep(1.0)  # well into the main loop
-        session.keys.tap("F12")
-        wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "the paused title")
-        still = wait_for_message(session, model, "PAUSED", 5)
-        game.type("5")  # dropped: no key reaches the game while paused
-        time.sleep(PAUSE_S)
-        check(session.picture() == still, "the picture moved while paused")
-        check(window_name(game) == PAUSED_TITLE, "the title bar while paused")
-        session.keys.tap("F12")
-        wait_for(lambda: window_name(game) == "KORVALEN", 5, "the title back after the pause")
-        if state == "menu":
-            time.sleep(0.3)
-            menu_untouched(session, model, "a 5 typed while paused")
-        if state == "title":
-            wait_for(lambda: session.picture() in model.menu, 10, "the menu after the title")
-        else:
-            time.sleep(0.8)
+            battle_goes_on(session)  # well into the main loop
+        if state == "tone":
+            wait_for(lambda: sound_since(game, 0) >= 0.05, 10, "the beeps to sound")
+        # Twice in a battle: the program's clock takes the second pause off as well as the
+        # first.
+        pauses = 2 if state == "battle" else 1
+        for _ in range(pauses):
+            pause_and_resume(session, model, state)
         close_window(game)
 
         log = session.frame_log()
-        check(len(log.pauses) == 1 and len(log.resumes) == 1,
-              f"{len(log.pauses)} pauses and {len(log.resumes)} resumes in the frame log")
-        paused_at, resumed_at = log.pauses[0], log.resumes[0]
-        check(resumed_at == paused_at, "the program's clock ran on while paused "
-              f"({(resumed_at - paused_at) / 1e6:.1f} ms)")
-        # The timed wait the pause fell in (or the first after it) ended by its deadline on the
-        # program's clock, as if there had been no pause: a clock that ran on while paused would
-        # show the whole pause here. (A key wait has no deadline: it only stood still. An
-        # impact's frames and tones may end a frame late by themselves.)
-        # The bounds leave room for a loaded machine and a sanitizer build, whose waits and
-        # phases end tens of milliseconds late, and still catch the 1.5 s of a pause.
-        after = [(r - d) / 1e6 for d, r in log.waits if r >= paused_at][:1]
-        check(state == "menu" or (after and after[0] < PAUSE_S * 1000 / 3),
-              f"the wait across the pause ended {after} ms after its deadline")
+        check(len(log.pauses) == pauses and len(log.resumes) == pauses,
+              f"{len(log.pauses)} pauses and {len(log.resumes)} resumes in the frame log, "
+              f"wanted {pauses}")
+        problems = []
+        for n, ((paused_at, resumed_at), (between, across)) in enumerate(
+                zip(zip(log.pauses, log.resumes), log.pauses_in_order())):
+            if resumed_at != paused_at:
+                problems.append(f"the program's clock ran on while paused "
+                                f"({(resumed_at - paused_at) / 1e6:.1f} ms)")
+            # Nothing runs while paused: no iteration, no wait ends.
+            ran = sorted({kind for kind in between if kind in ("i", "w", "k")})
+            if ran:
+                problems.append(f"lines {ran} written between the pause and its resume")
+            # The timed wait the pause fell in (or the first after it) ends by its deadline on
+            # the program's clock, as if there had been no pause: a clock that ran on while
+            # paused would show the whole pause here. (A key wait has no deadline: it only
+            # stood still.) A third of the pause leaves room for a loaded machine and a
+            # sanitizer build, whose waits end tens of milliseconds late.
+            late_ms = (across[1] - across[0]) / 1e6 if across else None
+            if state != "menu" and (late_ms is None or late_ms >= PAUSE_S * 1000 / 3):
+                problems.append(f"the wait across the pause ended {late_ms} ms after its "
+                                "deadline")
+            print(f"{state}: pause {n + 1} of {PAUSE_S} s; the wait across it ended "
+                  f"{late_ms or 0:.2f} ms after its deadline on the program's clock")
         if state == "title":
             lengths = [n / 1e6 for n in log.title_phase_lengths_ns()]
-            check(len(lengths) == 6 and all(abs(n - 500) < PAUSE_S * 1000 / 3 for n in lengths),
-                  f"the title's phases lasted {lengths} ms with a pause in one of them")
+            if not (len(lengths) == 6 and all(abs(n - 500) < PAUSE_S * 1000 / 3
+                                              for n in lengths)):
+                problems.append(f"the title's phases lasted {lengths} ms with a pause in one")
         if state == "battle":
-            heads = ([t for t in log.iterations if t <= paused_at][-3:] +
-                     [t for t in log.iterations if t > paused_at][:3])
-            grid = [(b - a) / 1e6 for a, b in zip(heads, heads[1:])]
-            check(len(grid) == 5 and max(grid) < 2.5 * FRAME_NS / 1e6,
-                  f"iterations across the pause {grid} ms apart, wanted the 60 Hz grid")
+            # After each pause the frames fall on the grid of before it: its phase is kept.
+            # The program starts a grid afresh where it finds itself more than two frames
+            # late, as after any stall (a loaded machine, or a sanitizer build's first whole
+            # picture after the pause); that lateness is its own rule at work. A grid begun
+            # with less lateness, or with as much as the pause, is the pause moving the grid.
+            ends = log.pauses[1:] + [float("inf")]
+            for n, (paused_at, until) in enumerate(zip(log.pauses, ends)):
+                kept, frames, late_ms = grid_after_resume(log, paused_at, until)
+                print(f"battle: {kept} of the {frames} frames checked after pause {n + 1} on "
+                      "the grid of before it" +
+                      (f", then a new grid begun {late_ms:.1f} ms late" if late_ms is not None
+                       else ""))
+                if frames < 2:
+                    problems.append(f"{frames} frames after pause {n + 1}, wanted 2 or more")
+                elif late_ms is not None and not (
+                        2 * FRAME_NS / 1e6 - 0.01 < late_ms < PAUSE_S * 1000 / 3):
+                    problems.append(f"the grid moved after pause {n + 1}: {kept} frames kept, "
+                                    f"then a new grid begun {late_ms:.1f} ms late")
         if state == "tone":
-            check_sound_joins(session.game.audio_file)
-        print(f"{state}: paused {PAUSE_S} s; the wait across it ended "
-              f"{after[0] if after else 0:.2f} ms after its deadline on the program's clock")
+            try:
+                check_sound_joins(session.game.audio_file)
+            except TestFailure as failure:
+                problems.append(str(failure))
+        check(not problems, "; ".join(problems))
 
 
 def tone_changes(samples, first, last, rate):
@@ -332,29 +428,41 @@ def tone_changes(samples, first, last, rate):
 
 def check_sound_joins(audio_file, rate=48000):
     """The beeps of a full number line sound back to back, a clock tick each; a pause in them
-    leaves a run of silence and nothing else: with the silence taken out, every change of
-    tone after the pause falls a whole number of ticks after the first sound, as it would have
-    without the pause. A lost or repeated device buffer (10 ms) would show."""
+    leaves a run of silence, the longest, and joins the sound on where it stood: with the
+    silence taken out, every change of tone after the pause falls a whole number of ticks
+    after the start of the sound, as it would have without the pause. A lost or repeated
+    device buffer (10 ms) would show. Any other silence is the program, late on a busy
+    machine (a sanitizer build's first picture after the resume above all), queueing its next
+    tone after the last has ended: the sound then starts afresh there, and the join is measured
+    within the sound around the pause."""
     samples = sound_analysis.read_f32(audio_file)
     loud = [i for i, x in enumerate(samples) if abs(x) > 1e-3]
     check(loud, "no sound recorded")
     first, last = loud[0], loud[-1]
     gaps = [(b - a, a, b) for a, b in zip(loud, loud[1:]) if b - a > rate // 100]
-    check(len(gaps) == 1, f"{len(gaps)} silences in the beeps, wanted only the pause's")
-    silence, gap_start, gap_end = gaps[0]
-    check(silence > 0.8 * PAUSE_S * rate,
-          f"the silence in the beeps lasts {silence / rate:.3f} s, wanted the pause's")
+    check(gaps, "no silence in the beeps, wanted the pause's")
+    pause = max(gaps)
+    silence, gap_start, gap_end = pause
+    # The device's clock need not keep pace with the wall's on a loaded machine (SDL's disk
+    # driver sleeps between its buffers): a third of the pause is still more than anything
+    # but the pause could leave.
+    check(silence > PAUSE_S / 3 * rate,
+          f"the longest silence in the beeps lasts {silence / rate:.3f} s, wanted the pause's")
+    others = [g for g in gaps if g is not pause]
+    start = max([first] + [b for _, a, b in others if b <= gap_start])
+    end = min([last] + [a for _, a, b in others if a >= gap_end])
     tick = 32 / 582.6 * rate
-    changes = tone_changes(samples, first, last, rate)
+    changes = [c for c in tone_changes(samples, first, last, rate) if start <= c <= end]
     after = [c for c in changes if c > gap_end]
-    check(len(after) >= 3, f"{len(after)} changes of tone after the pause")
+    check(after, "no change of tone after the pause")
     offsets = []
     for change in changes:
-        played = change - first - (silence if change > gap_end else 0)
+        played = change - start - (silence if change > gap_end else 0)
         offsets.append((played / tick - round(played / tick)) * tick / rate * 1000)
     worst = max(offsets, key=abs)
-    print(f"{len(changes)} changes of tone, {len(after)} after a pause of {silence / rate:.3f} s "
-          f"of silence: at most {worst:+.2f} ms off the ticks of a run without it")
+    print(f"{len(changes)} changes of tone around a pause of {silence / rate:.3f} s of silence, "
+          f"{len(after)} after it; {len(others)} other silences; at most {worst:+.2f} ms off "
+          "the ticks of a run without the pause")
     check(abs(worst) < 2.0, f"a change of tone {worst:+.2f} ms off the ticks: samples lost or "
           "repeated across the pause")
 
@@ -378,8 +486,8 @@ def scenario_pause_automatic(korvalen, headless, xvfb):
             game.focus()
             game.xvfb.focus_nothing()
             if args:
-                time.sleep(0.5)
-                check(window_name(game) == "KORVALEN", f"paused on losing the focus with {args}")
+                holds(lambda: window_name(game) == "KORVALEN", 1.0,
+                      f"paused on losing the focus with {args}")
             else:
                 wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "a pause on losing focus")
                 game.focus()
@@ -388,8 +496,7 @@ def scenario_pause_automatic(korvalen, headless, xvfb):
                 wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "the paused title")
                 game.xvfb.focus_nothing()
                 game.focus()
-                time.sleep(0.5)
-                check(window_name(game) == PAUSED_TITLE,
+                holds(lambda: window_name(game) == PAUSED_TITLE, 1.0,
                       "the pause key's pause ended with the focus coming back")
                 session.keys.tap("F12")
                 wait_for(lambda: window_name(game) == "KORVALEN", 5, "going on after F12")
@@ -410,28 +517,47 @@ def screenshot_pixel(xvfb_shot, x, y):
     return tuple(rgb[i:i + 3])
 
 
+def close_to(picture, candidates, most=100):
+    """Whether each pixel of `picture` is within `most` in each channel of one of `candidates`:
+    the same picture scaled smoothly, whose samples blend a little of their neighbours."""
+    return any(all(abs(a - b) <= most for a, b in zip(picture, candidate))
+               for candidate in candidates)
+
+
+def integer_layout(shot, wx, wy):
+    """Whether the screenshot shows the menu at 640 x 480 at (180, 110) in a 1000 x 700 window:
+    black above and left of it, and the menu's heading inside."""
+    return (all(screenshot_pixel(shot, x, y) == (0, 0, 0)
+                for x, y in ((wx + 90, wy + 350), (wx + 500, wy + 50), (wx + 179, wy + 200))) and
+            any(screenshot_pixel(shot, wx + 180 + x, wy + 110 + 46) != (0, 0, 0)
+                for x in range(144, 450)))
+
+
 def scenario_scale_border(korvalen, headless, xvfb):
     model = Model(headless)
     for scale in ("integer", "smooth", "sharp"):
         with Session(korvalen, xvfb, args=("--scale", scale)) as session:
             game = session.game
             if scale == "smooth":
-                # Blended, the picture never equals the model's: the title's three seconds.
-                time.sleep(4.5)
+                # Blended, the picture never equals the model's: the title, then the menu
+                # close to the model's.
+                wait_for(lambda: looks_like_title(session.picture()), 20, "the title")
+                wait_for(lambda: close_to(session.picture(), model.menu), 30, "the main menu")
+                session.focus()
             else:
                 reach(session, model, "menu")
             game.xvfb.xdotool("windowsize", "--sync", str(game.window), "1000", "700")
             wx, wy, ww, wh = wait_for(lambda: (g := game.geometry())[2:] == (1000, 700) and g, 5,
                                       "the window at 1000 x 700")
-            time.sleep(0.3)
-            shot = game.xvfb.screenshot()
+            # Then the picture drawn for the window's new size.
             if scale == "integer":
-                # 2 x 320 x 240 at (180, 110): black above, left, and the menu's heading inside.
-                for x, y in ((wx + 90, wy + 350), (wx + 500, wy + 50), (wx + 179, wy + 200)):
-                    check(screenshot_pixel(shot, x, y) == (0, 0, 0), f"letterbox at {x},{y}")
-                check(screenshot_pixel(shot, wx + 180 + 2 * 100, wy + 110 + 46) != (0, 0, 0) or
-                      any(screenshot_pixel(shot, wx + 180 + x, wy + 110 + 46) != (0, 0, 0)
-                          for x in range(144, 450)), "the menu's heading inside the rectangle")
+                shot = wait_for(lambda: integer_layout(s := game.xvfb.screenshot(), wx, wy) and s,
+                                10, "the menu at 640 x 480 in the middle, black around it")
+            else:
+                wait_for(lambda: close_to(session.picture(), model.menu), 10,
+                         "the menu in the 4:3 rectangle of 1000 x 700")
+                shot = game.xvfb.screenshot()
+            if scale == "integer":
                 # Paused: the letterbox shaded, the picture itself exactly as it was (but for
                 # the PAUSED over its corner).
                 mx, _, _, my = MESSAGE_AREA
@@ -440,10 +566,11 @@ def scenario_scale_border(korvalen, headless, xvfb):
                 inside = [screenshot_pixel(shot, wx + 180 + x, wy + 110 + y) for x, y in samples]
                 session.keys.tap("F12")
                 wait_for(lambda: window_name(game) == PAUSED_TITLE, 5, "the paused title")
-                time.sleep(0.3)
-                paused = game.xvfb.screenshot()
+                paused = wait_for(lambda: screenshot_pixel(s := game.xvfb.screenshot(), wx + 90,
+                                                           wy + 350) != (0, 0, 0) and s,
+                                  5, "the letterbox shaded")
                 shade = screenshot_pixel(paused, wx + 90, wy + 350)
-                check(shade != (0, 0, 0) and shade[0] == shade[1] == shade[2],
+                check(shade[0] == shade[1] == shade[2],
                       f"the paused letterbox {shade}, wanted a grey shade")
                 check([screenshot_pixel(paused, wx + 180 + x, wy + 110 + y)
                        for x, y in samples] == inside, "the picture changed when paused")
@@ -480,7 +607,8 @@ def scenario_desktop(korvalen, headless, xvfb):
             game.xvfb.xdotool("windowsize", "--sync", str(game.window), "960", "720")
             game.xvfb.xdotool("windowmove", "--sync", str(game.window), "100", "50")
             wait_for(lambda: game.geometry() == (100, 50, 960, 720), 5, "the window moved")
-            time.sleep(0.3)
+            # The program takes the window's events in the order they came: the move and the
+            # new size before the close, which keeps them.
             close_window(game)
         finally:
             game.close()

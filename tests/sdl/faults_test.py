@@ -47,11 +47,11 @@ sys.dont_write_bytecode = True
 from harness import game_states
 from harness.game_states import ACTIVITY, LINGER, STATES, Model, Session, reach
 from harness.model_pictures import GlyphReader
-from harness.x_session import TestFailure, check, private_display, run_check, wait_for
+from harness.sound_analysis import median
+from harness.x_session import TestFailure, check, holds, private_display, run_check, wait_for
 
 KINDS = ("close", "sigint", "sigterm", "destroy")
 TICK_S = 32 / 582.6
-TITLE_PHASE_LONGEST = 0.75
 ATTEMPTS = 3
 
 
@@ -72,7 +72,7 @@ def run_fault(korvalen, xvfb, model, kind, state, delay):
     """One run hit by one fault; a dict of what was seen."""
     with Session(korvalen, xvfb) as session:
         reach(session, model, state)
-        time.sleep(delay)
+        time.sleep(delay)  # a moment drawn at random within the state, not a wait for one
         at = session.fault(kind)
         status, latency_ms = session.wait_end(at)
         stderr = session.stderr()
@@ -175,7 +175,9 @@ def beep_pair_ticks(log, after_ns, pairs):
             tones.append(returned)
     check(len(tones) == 2 * pairs,
           f"{len(tones)} tone waits for {pairs} beep pairs, wanted {2 * pairs}")
-    return 2 * (tones[-1] - tones[0]) / 1e9 / (len(tones) - 1) / TICK_S
+    # The typical time from one tone's start to the next: a stall of the machine makes one
+    # wait end late and the next early, and moves no median.
+    return 2 * median([b - a for a, b in zip(tones, tones[1:])]) / 1e9 / TICK_S
 
 
 def scenario_no_audio(args, figures):
@@ -201,7 +203,11 @@ def no_audio_run(session, model, name):
     typed_ns = time.monotonic_ns()
     pairs = 8
     session.keys.type_text(game_states.DIGITS[:pairs], rate=1000)
-    time.sleep(pairs * 2 * TICK_S + 0.5)
+    # A Backspace after them shows once the program has taken it: after the last beep pair's
+    # second tone has begun, so that every tone's wait is over.
+    session.keys.tap("BackSpace")
+    wait_for(lambda: len(game_states.typed_on_menu(session, model)) < game_states.LINE_LENGTH,
+             pairs * 2 * TICK_S + 20, "the Backspace after the beeps", interval=0.02)
     check(session.game.proc.poll() is None,
           f"{name}: the program ended before the window was closed, status "
           f"{session.game.proc.poll()}; standard error {session.stderr()!r}")
@@ -216,10 +222,7 @@ def no_audio_run(session, model, name):
     pair = beep_pair_ticks(log, typed_ns, pairs)
     print(f"{name}: {lines[0]!r}; title {title:.3f} s in phases "
           f"{', '.join(f'{p:.3f}' for p in phases)}; beep pair {pair:.3f} ticks")
-    # A phase is its wait of 0.5 s and the drawing before it (slow in a sanitizer build):
-    # never shorter, and longer only by what a slow build explains.
-    check(len(phases) == 6 and all(0.495 <= p <= TITLE_PHASE_LONGEST for p in phases),
-          f"{name}: title phases {phases}")
+    check(log.title_phases_kept(), f"{name}: title phases {phases}")
     # The waits end when the program wakes after each start: a loaded machine adds its
     # wake-up lateness to a wait's end (not to the tones), a wait that does not keep its
     # length far more.
@@ -251,8 +254,7 @@ def fatal_run(session, reader, ending):
     check(line == f"korvalen: Illegal function call at address {place}",
           f"standard error: {line!r}, the window shows {place!r}")
     # Held until a key or the close button.
-    time.sleep(0.5)
-    check(session.game.proc.poll() is None, "the report was not held")
+    holds(lambda: session.game.proc.poll() is None, 1.0, "the report was not held")
     if ending == "key":
         session.focus()
         session.keys.type_text(" ")

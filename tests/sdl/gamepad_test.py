@@ -9,10 +9,11 @@ Usage: gamepad_test.py --probe PATH
 """
 
 import argparse
+import select
 import subprocess
-import time
 
-from harness.game_states import looks_like_battlefield, sanitizer_env
+from harness import game_states
+from harness.game_states import looks_like_battlefield, looks_like_title, sanitizer_env
 from harness.x_session import Game, TestFailure, check, private_display, run_check, wait_for
 
 
@@ -26,21 +27,29 @@ class Pad:
         self.game.proc.stdin.write(line + "\n")
         self.game.proc.stdin.flush()
 
-    def press(self, button, seconds=0.08):
+    def hold(self, button, until, what):
+        """Holds `button` down until `until()` gives something true, and returns that: SDL
+        looks at a virtual controller when the program takes its events, so a press must last
+        until the program has seen it, however long that takes on a busy machine."""
         self.send(f"button {button} 1")
-        time.sleep(seconds)
-        self.send(f"button {button} 0")
-        time.sleep(0.15)
+        try:
+            return wait_for(until, 20, what, interval=0.01)
+        finally:
+            self.send(f"button {button} 0")
 
-    def push_stick(self, axis, value, seconds=0.08):
+    def push_stick(self, axis, value, until, what):
+        """The stick pushed along `axis` until `until()` gives something true, as `hold`."""
         self.send(f"axis {axis} {value}")
-        time.sleep(seconds)
-        self.send(f"axis {axis} 0")
-        time.sleep(0.15)
+        try:
+            return wait_for(until, 20, what, interval=0.01)
+        finally:
+            self.send(f"axis {axis} 0")
 
     def state(self):
         """(cursor x, cursor y, shots launched) from the next present."""
         self.send("report")
+        if not select.select([self.game.proc.stdout], [], [], 20)[0]:
+            raise TestFailure("no report from the probe in 20 s")
         line = self.game.proc.stdout.readline().split()
         if len(line) != 6 or line[0] != "state":
             raise TestFailure(f"the probe's report: {line!r}")
@@ -53,42 +62,38 @@ def play(args, figures):
         game = Game(args.probe, xvfb, stdin=subprocess.PIPE, extra_env=sanitizer_env())
         try:
             pad = Pad(game)
-            time.sleep(0.5)
-            pad.send("plug")  # hot-plugged, while the title runs
-            wait_for(lambda: game.stderr() == "" and looks_like_menu_or_later(game), 30,
+            # Hot-plugged, while the title runs.
+            wait_for(lambda: looks_like_title(flatten(game.picture())), 30, "the title")
+            pad.send("plug")
+            wait_for(lambda: game.stderr() == "" and menu_question_shows(game), 30,
                      "the main menu")
             game.focus()
             game.type("5")
             game.keys("Return")
-            time.sleep(0.5)  # the briefing discards keys typed while it draws
+            # The window shows a picture only when the program waits: the briefing once it
+            # has drawn its page and discarded the keys typed meanwhile.
+            wait_for(lambda: not menu_question_shows(game), 10, "the briefing")
             game.type("4")
-            time.sleep(0.5)
-            pad.press("x")  # Space: any key
-            wait_for(lambda: looks_like_battlefield_rows(game.picture()), 20,
+            pad.hold("x", lambda: looks_like_battlefield_rows(game.picture()),  # Space: any key
                      "the battlefield after the pad's X")
 
             x0, y0, shots0 = pad.state()
-            pad.press("right")
-            x1, y1, _ = pad.state()
-            step = x1 - x0
-            check(step > 0 and y1 == y0, f"d-pad right moved the cursor ({x0},{y0})->({x1},{y1})")
+            x1, y1, _ = pad.hold("right", lambda: (s := pad.state())[0] != x0 and s,
+                                 "the d-pad's right to move the cursor")
+            check(x1 > x0 and y1 == y0, f"d-pad right moved the cursor ({x0},{y0})->({x1},{y1})")
             # Held past the keyboard's repeat delay, it repeats as a held key does.
-            pad.press("left", seconds=1.3)
-            x2, _, _ = pad.state()
-            steps = (x1 - x2) / step
-            figures["steps for a 1.3 s hold"] = steps
-            check(steps >= 4, f"a d-pad direction held 1.3 s moved {steps:.1f} steps")
-            pad.push_stick("lefty", -30000)
-            _, y3, _ = pad.state()
-            check(y3 < y1, f"the left stick pushed up moved the cursor from y {y1} to {y3}")
-            pad.push_stick("leftx", 30000)
-            x4, _, _ = pad.state()
-            check(x4 > x2, f"the left stick pushed right moved the cursor from x {x2} to {x4}")
-            pad.press("a")
-            _, _, shots = pad.state()
+            x2, _, _ = pad.hold("left", lambda: (s := pad.state())[0] <= x1 - 4 * CURSOR_STEP
+                                and s, "a held d-pad direction to repeat four steps")
+            figures["steps for a held direction"] = (x1 - x2) / CURSOR_STEP
+            _, y3, _ = pad.push_stick("lefty", -30000, lambda: (s := pad.state())[1] < y1 and s,
+                                      "the left stick pushed up to move the cursor up")
+            x4, _, _ = pad.push_stick("leftx", 30000, lambda: (s := pad.state())[0] > x2 and s,
+                                      "the left stick pushed right to move the cursor right")
+            _, _, shots = pad.hold("a", lambda: (s := pad.state())[2] > shots0 and s,
+                                   "a shot after the pad's A")
             figures["shots after the pad's A"] = shots - shots0
-            print(f"cursor step {step:g}, {steps:.1f} steps for a 1.3 s hold, "
-                  f"{shots - shots0} shot after A")
+            print(f"cursor from ({x0:g},{y0:g}) right to {x1:g}, held left to {x2:g}, "
+                  f"stick up to y {y3:g}, right to x {x4:g}; {shots - shots0} shot after A")
             check(shots == shots0 + 1, f"{shots - shots0} shots launched by the pad's A")
             pad.send("unplug")
             game.proc.stdin.close()
@@ -100,10 +105,11 @@ def play(args, figures):
             game.close()
 
 
-def looks_like_menu_or_later(game):
-    """The title is over: the yellow question of the main menu shows (row 6)."""
-    picture = game.picture()
-    return sum(1 for x in range(16, 16 + 34 * 8) if picture[44][x] == (255, 255, 85)) > 20
+CURSOR_STEP = 10  # what one step of the cursor moves it
+
+
+def menu_question_shows(game):
+    return game_states.menu_question_shows(flatten(game.picture()))
 
 
 def looks_like_battlefield_rows(picture):

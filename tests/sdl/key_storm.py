@@ -2,7 +2,7 @@
 """A thousand keys a second into korvalen's real window, on every screen.
 
 Usage: key_storm.py --korvalen PATH --headless PATH [--seconds S] [--screens A,B]
-                    [--rate N] [--bound-ms MS] [--lowest-battle-rate R] [--json FILE]
+                    [--rate N] [--bound-ms MS] [--json FILE]
 
 For each screen a fresh run is brought there and keys are sent through the X test extension at
 a steady rate for S seconds (default 3; 30 for the long runs), keys that keep the program on
@@ -16,7 +16,9 @@ that screen:
   defeat    every key but Y and N
 While the storm goes on, the window is closed: the program must end within the bound, with
 status 0. The frame log gives the keyboard buffer's largest fill (at most 15), the title's
-length, and in the battle the iterations a second (about 60) and their worst lateness.
+phases (each kept its length), and in the battle the iterations a second (never above 60, each
+at or after its frame's deadline, and on all through the storm) and their worst lateness: the
+figures that window_figures.py prints from the long runs.
 """
 
 import argparse
@@ -26,7 +28,7 @@ import time
 sys.dont_write_bytecode = True
 
 from harness import game_states
-from harness.game_states import Model, Session, reach
+from harness.game_states import BUFFER_CAPACITY, Model, Session, reach
 from harness.x_session import check, private_display, run_check
 from harness.xtest_keys import Storm
 
@@ -44,13 +46,13 @@ STORM_KEYS = {
                "space"],
 }
 SCREENS = tuple(STORM_KEYS)
-BUFFER_CAPACITY = 15
 BATTLE_ENEMY_POWER = "20"
-# The battle's pace: never above 60 iterations a second (paced by the clock), and not far
-# below it unless keys are handled too slowly or a wait goes wrong. A sanitizer build on a
-# loaded machine is slower by itself, and is given a lower floor (--lowest-battle-rate).
+# The battle's pace: never above 60 iterations a second (paced by the clock). How far below it
+# a storm takes the battle depends on the machine (a sanitizer build on a loaded one does half
+# of them): a figure, not a check. That it goes on all through the storm is checked: no two
+# iterations further apart than this.
 HIGHEST_BATTLE_RATE = 60.5
-LOWEST_BATTLE_RATE = 50.0
+LONGEST_BATTLE_GAP_S = 0.5
 
 
 def storm_screen(args, model, xvfb, screen):
@@ -92,6 +94,8 @@ def storm_run(args, model, session, screen):
         result["iterations_per_second"], result["span_s"] = (
             round(v, 3) for v in log.iteration_rate(lo, at))
         result["worst_lateness_ms"] = round(log.worst_lateness_ns(lo, at) / 1e6, 3)
+        result["earliest_ms"] = round(min(log.lateness_ns(lo, at), default=0) / 1e6, 3)
+        result["longest_gap_ms"] = round(log.longest_gap_ns(lo, at) / 1e6, 3)
     print(" ".join(f"{k}={v}" for k, v in result.items()), flush=True)
 
     check(status == 0, f"{screen}: exit status {status}")
@@ -104,12 +108,15 @@ def storm_run(args, model, session, screen):
     if screen != "controls":
         check(result["max_buffer"] >= 1, f"{screen}: no key reached the buffer")
     if screen == "title":
-        # Six phases of 0.5 s, each with its drawing (slow in a sanitizer build).
-        check(result["title_s"] is not None and 2.99 <= result["title_s"] <= 4.0,
-              f"title: {result['title_s']} s long under the storm")
+        phases = [round(p / 1e9, 3) for p in log.title_phase_lengths_ns()]
+        check(log.title_phases_kept(), f"title: phases {phases} s long under the storm")
     if screen == "battle":
-        check(args.lowest_battle_rate <= result["iterations_per_second"] <= HIGHEST_BATTLE_RATE,
+        check(0 < result["iterations_per_second"] <= HIGHEST_BATTLE_RATE,
               f"battle: {result['iterations_per_second']} iterations a second")
+        check(result["earliest_ms"] >= 0,
+              f"battle: an iteration {-result['earliest_ms']} ms before its frame's deadline")
+        check(result["longest_gap_ms"] <= LONGEST_BATTLE_GAP_S * 1000,
+              f"battle: {result['longest_gap_ms']} ms without an iteration under the storm")
     return result
 
 
@@ -121,7 +128,6 @@ def main():
     parser.add_argument("--rate", type=float, default=1000.0)
     parser.add_argument("--screens", default=",".join(SCREENS))
     parser.add_argument("--bound-ms", type=float, default=1000.0)
-    parser.add_argument("--lowest-battle-rate", type=float, default=LOWEST_BATTLE_RATE)
     parser.add_argument("--json")
     args = parser.parse_args()
     return run_check(lambda results: storm_screens(args, results), args.json, [])

@@ -30,6 +30,8 @@ import time
 
 
 from harness.frame_log import FrameLog
+from harness.game_states import looks_like_battlefield, menu_question_shows
+from harness.model_pictures import WindowReader
 from harness.x_session import Game, Xvfb, wait_for
 
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -71,17 +73,20 @@ def measure_korvalen(args, xvfb):
     try:
         pid = game.proc.pid
 
-        time.sleep(4.0)  # the title, then the main menu waits for the number
+        reader = WindowReader(game)
+        # The title, then the main menu waits for the number.
+        wait_for(lambda: menu_question_shows(reader.picture()), 30, "the main menu")
         game.focus()
         key_wait_cpu, _ = cpu_share(pid, args.seconds)
 
         game.type(args.enemy_power)
         game.keys("Return")
-        time.sleep(1.0)
+        # The window shows the briefing once it waits for the power, its keys discarded.
+        wait_for(lambda: not menu_question_shows(reader.picture()), 10, "the briefing")
         game.type("4")
-        time.sleep(0.5)
         game.keys("space")
-        time.sleep(0.5)
+        wait_for(lambda: looks_like_battlefield(reader.picture()), 10, "the battle")
+        reader.close()
         battle_cpu, battle_start = cpu_share(pid, args.seconds)
         battle_end = time.monotonic()
         hwm = peak_memory_mb(pid)

@@ -2,8 +2,8 @@
 """A session played in the window and recorded there plays back the same, headless and in the
 window. A player (this test, through the X test extension) goes from the title through the menu
 and the briefing into a battle, aims at the lowest warhead it sees in the window and fires until
-the game is over, answers Y at the end screen, lets the second game run out and answers N, all
-with `korvalen --record`. Then:
+the game is over, answers Y at the end screen, lets the second game run out (pressing Space
+now and then) and answers N, all with `korvalen --record`. Then:
 
 - the session kept in $XDG_STATE_HOME (sessions/, and last-session.txt) is the same recording;
 - korvalen-headless plays the recording to the program's own end (exit status 0), and, cut
@@ -11,7 +11,7 @@ with `korvalen --record`. Then:
 - `korvalen --play` shows both end screens again in the window, with PLAYBACK over the picture
   all along, while keys typed at it (Esc fires in a battle, N ends the program) change nothing
   and its pause holds it, and ends by itself with status 0, as long after its start as the
-  session lasted.
+  session lasted by the program's clock (which the pause stops).
 
 Usage: recording_test.py --korvalen PATH --headless PATH [--json FILE]
 """
@@ -28,7 +28,7 @@ sys.dont_write_bytecode = True
 from harness import model_pictures, winning_player
 from harness.game_states import BLACK, BROWN, Model, Session, looks_like_battlefield, reach
 from harness.model_pictures import in_outside_messages, pixel
-from harness.x_session import TestFailure, check, private_display, run_check, wait_for
+from harness.x_session import TestFailure, check, holds, private_display, run_check, wait_for
 
 ENEMY_POWER = "3"       # warheads fall within seconds, the cursor takes a step every 4 frames
 BLAST_POWER = "9"       # the widest blast
@@ -36,6 +36,16 @@ CURSOR_START = (100, 100)
 CROSSHAIR = 10          # the crosshair's centre from the cursor's corner
 TRAIL_SAMPLE = 12       # how far up a trail its slope is read
 PAUSE_SECONDS = 1.5
+READ_SECONDS = 1.5      # how long the player looks at an end screen before answering
+NUDGE_SECONDS = 0.5     # how often a player who only watches a battle presses a key
+# The playback's length against the session's, both by the program's own clock (which a pause
+# stops). It gives no key before its time, so it is never shorter but for where each run's clock
+# is read; where it falls behind the session (a busy machine, a sanitizer build), it moves the
+# rest later by as much, so it may be longer: by 7 % seen on two loaded cores, a figure of the
+# machine's, held only to a generous bound. A playback that gave its keys as they were read,
+# not at their times, would be seconds shorter (the end screens' answers alone).
+SHORTER_AT_MOST_S = 0.5
+LONGER_AT_MOST = 0.5
 Y_KEY, N_KEY = 121, 110  # their characters in the recording's key lines
 
 
@@ -73,9 +83,27 @@ def aim_keys(cursor, goal):
     return across + down, (x, y)
 
 
+class Nudges:
+    """A Space now and then while the player only watches a battle: the battle reads it and
+    does nothing with it, and the playback, which puts each key in no earlier than the
+    session did, moves the rest of the session later by as much as it has fallen behind
+    there. Without keys, a playback slower than the session (a busy machine's stalls) would
+    come to the end screen late and wait there for its answer that much less."""
+
+    def __init__(self, session):
+        self.session = session
+        self.last = time.monotonic()
+
+    def __call__(self):
+        if time.monotonic() - self.last >= NUDGE_SECONDS:
+            self.session.keys.tap("space")
+            self.last = time.monotonic()
+
+
 def fight(session, timeout=90):
     """Aims at the lowest warhead and fires until the end screen shows; the shots fired."""
     cursor, shots = CURSOR_START, 0
+    nudge = Nudges(session)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         picture = session.picture()
@@ -83,6 +111,7 @@ def fight(session, timeout=90):
             return shots
         found = lowest_warhead(picture, cursor)
         if found is None:
+            nudge()
             time.sleep(0.05)
             continue
         # Where the warhead will be when the cursor is there and the blast has grown: it falls
@@ -112,29 +141,58 @@ def on_end_screen(picture):
     return all(pixel(picture, x, y) != BLACK for x, y in ((4, 4), (315, 195), (4, 195)))
 
 
+def settled_picture(session, timeout=10):
+    """The window's picture once two readings in a row agree: a screen that waits for a key
+    and no longer changes, read whole."""
+    last = [session.picture()]
+
+    def settled():
+        picture = session.picture()
+        same, last[0] = picture == last[0], picture
+        return same and picture
+    return wait_for(settled, timeout, "the picture to settle", interval=0.02)
+
+
 def wait_end_screen(session, timeout, what):
-    wait_for(lambda: on_end_screen(session.picture()), timeout, what, interval=0.05)
-    time.sleep(0.5)  # the whole screen drawn
-    return session.picture()
+    """The end screen, whole: the window shows a picture only when the program waits, here for
+    the screen's question. The battle before it is nudged."""
+    nudge = Nudges(session)
+    wait_for(lambda: on_end_screen(session.picture()) or nudge(), timeout, what, interval=0.05)
+    return settled_picture(session)
 
 
 def answer(session, key, answered, what):
-    """Answers the end screen's question as a player does: again if the first press came
-    before the question was asked (the screen takes no keys while its tune plays).
-    Returns the picture the question showed when it was answered."""
-    asked = None
-    for _ in range(20):
-        time.sleep(1.0)
-        if asked is not None and answered():
-            return asked  # the last press was taken, only later than it was looked for
-        asked = session.picture()
-        session.keys.tap(key)
-        try:
-            wait_for(answered, 0.5, what, interval=0.02)
-            return asked
-        except TestFailure:
-            continue
-    raise TestFailure(f"no {what} after answering {key} twenty times")
+    """Answers the end screen's question, shown whole as it is asked, and waits until
+    `answered(the picture that asked it)`; returns that picture."""
+    asked = settled_picture(session)
+    # The player reads the screen a moment first: the window playing the session back shows
+    # it as long, long enough to be seen there.
+    time.sleep(READ_SECONDS)
+    session.keys.tap(key)
+    wait_for(lambda: answered(asked), 30, f"{what} after {key}", interval=0.02)
+    return asked
+
+
+def play_again(session, model):
+    """Answers Y at the first game's end and goes on into the second battle; returns the picture
+    that the last Y answered. After a win the screen asks a second question, whether to change
+    the counter-missile power: Y, and the briefing asks for it again."""
+    asked = answer(session, "y", lambda asked: session.picture() != asked, "an answer")
+    if on_end_screen(session.picture()):
+        asked = answer(session, "y", lambda _: not on_end_screen(session.picture()),
+                       "the briefing")
+        session.wait_for_picture(model.briefing, 30, "the briefing after a win")
+        session.keys.type_text(BLAST_POWER)
+        session.wait_for_picture(model.controls, 10, "the controls page after a win")
+        session.keys.type_text(" ")
+    return asked
+
+
+def program_length_s(log):
+    """A run's length by the program's clock, from the deadline of its first timed wait (the
+    title's first phase, the same moment of every run) to the last thing it logged."""
+    check(log.waits, "no timed wait in the frame log")
+    return (log.last_ns() - log.waits[0][0]) / 1e9
 
 
 def cut_before(text, character):
@@ -176,21 +234,16 @@ def body(args, figures):
             figures["shots"] = fight(session)
             wait_end_screen(session, 10, "the first game's end screen")
             say("answer y")
-            first_end = answer(session, "y", lambda: not on_end_screen(session.picture()),
-                               "the second game")
-            # After a win the briefing asks for the counter-missile power again.
-            time.sleep(1.5)
-            if not in_battle(session.picture()):
-                session.keys.type_text(BLAST_POWER)
-                time.sleep(1.0)
-                session.keys.type_text(" ")
+            first_end = play_again(session, model)
             wait_for(lambda: in_battle(session.picture()), 10, "the second battle",
                      interval=0.05)
             wait_end_screen(session, 90, "the second game's end screen")
             say("answer n")
-            second_end = answer(session, "n", lambda: session.game.proc.poll() is not None, "the end")
+            second_end = answer(session, "n", lambda _: session.game.proc.poll() is not None,
+                                "the end")
             status, _ = session.wait_end(time.monotonic_ns(), timeout=10)
             check(status == 0, f"the recorded session ended with status {status}")
+            session_length = program_length_s(session.frame_log())
         seconds = time.monotonic() - started
         with open(recording) as f:
             text = f.read()
@@ -239,7 +292,6 @@ def body(args, figures):
         # --- the window again, playing the recording ---
         say("played in the window")
         played_state = os.path.join(tmp.name, "played-state")
-        started = time.monotonic()
         with Session(args.korvalen, xvfb, args=["--play", recording],
                      extra_env={"XDG_STATE_HOME": played_state}) as session:
             session.focus()
@@ -252,29 +304,36 @@ def body(args, figures):
             session.keys.send(["Escape", "Left", "Escape", "space", "n"], rate=10)
             # The window's own keys still work: a pause holds the playback where it stands.
             session.keys.tap("Pause")
-            time.sleep(0.3)
-            held = session.picture()
-            time.sleep(PAUSE_SECONDS)
-            check(session.picture() == held, "the playback stands still while paused")
-            check(model.glyphs.message_shows(held, 1, "PAUSED"), "PAUSED under PLAYBACK")
+            wait_for(lambda: session.game.title() == "KORVALEN - paused", 5, "the pause")
+            wait_for(lambda: model.glyphs.message_shows(session.picture(), 1, "PAUSED"), 5,
+                     "PAUSED under PLAYBACK")
+            held = session.scene()
+            holds(lambda: session.scene() == held, PAUSE_SECONDS,
+                  "the playback moved while paused")
             session.keys.tap("Pause")
             say("the first end screen, played in the window")
+            # Looked for as often as the session looked for them, so that the playback meets
+            # the same load as the session did.
             wait_for(lambda: in_outside_messages(session.picture(), first_model), 90,
-                     "the first end screen played back", interval=0.02)
+                     "the first end screen played back", interval=0.05)
             session.keys.send(["n", "Escape"], rate=10)
             say("the second end screen, played in the window")
             wait_for(lambda: in_outside_messages(session.picture(), second_model), 90,
-                     "the second end screen played back", interval=0.02)
+                     "the second end screen played back", interval=0.05)
             status, _ = session.wait_end(time.monotonic_ns(), timeout=15)
             check(status == 0, f"the playback ended with status {status}")
             errors = [line for line in session.stderr().splitlines()
                       if line.startswith("korvalen:") and "sound is off" not in line]
             check(not errors, f"the playback's errors: {errors}")
-        figures["played_seconds"] = round(time.monotonic() - started, 1)
-        # At the original pace: as long as the session, and the pause.
-        check(abs(figures["played_seconds"] - PAUSE_SECONDS - 0.3 - seconds) < 5,
-              f"the playback took {figures['played_seconds']} s for a session of "
-              f"{seconds:.1f} s")
+            played_length = program_length_s(session.frame_log())
+        figures["session_program_seconds"] = round(session_length, 2)
+        figures["played_program_seconds"] = round(played_length, 2)
+        # At the original pace: as long as the session by the program's clock, on which the
+        # pause took no time, or longer by as much as it fell behind.
+        check(session_length - SHORTER_AT_MOST_S <= played_length
+              <= session_length * (1 + LONGER_AT_MOST),
+              f"the playback took {played_length:.2f} s for a session of {session_length:.2f} s "
+              "(by the program's clock)")
         check(not os.path.exists(os.path.join(played_state, "korvalen", "last-session.txt")),
               "a playback is not kept as the last session")
     say(f"figures: {figures}")

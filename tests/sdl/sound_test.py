@@ -29,6 +29,9 @@ RATE = 48000
 UNITS_PER_SECOND = 582.6
 TICK_UNITS = 32
 LIMIT_DBFS = -6.0
+# The most a recording waits for what was queued to sound, by the wall's clock: the device's
+# may run behind it on a busy machine (SDL's disk driver sleeps between its buffers).
+DRAIN_MS = "60000"
 
 
 def units(seconds):
@@ -64,8 +67,7 @@ def scenario_levels(args, figures):
                    str(TICK_UNITS), *apart]
     for r in range(1, 14):
         game_sounds += ["tone", str(3 * r + 36), str(TICK_UNITS)]
-    seconds = len(tones) * 0.18 + 7.0
-    samples, _ = record(args.probe, *commands, *game_sounds, "sleep", str(seconds * 1000))
+    samples, _ = record(args.probe, *commands, *game_sounds, "drain", DRAIN_MS)
 
     # The tones parted by their 60 ms silences; the game's sounds by 300 ms, not by the short
     # silences between a tune's notes.
@@ -153,8 +155,8 @@ def scenario_ramps(args, figures):
 def scenario_pause(args, figures):
     tone = ["tone", "200", units(1.5)]
     paused, _ = record(args.probe, *tone, "sleep", "400", "pause", "sleep", "300", "resume",
-                       "sleep", "1600", "close")
-    plain, _ = record(args.probe, *tone, "sleep", "2000", "close")
+                       "drain", DRAIN_MS, "close")
+    plain, _ = record(args.probe, *tone, "drain", DRAIN_MS, "close")
     p = paused[sa.first_sounding(paused):]
     u = plain[sa.first_sounding(plain):]
     at = next(i for i, (a, b) in enumerate(zip(p, u)) if a != b)  # the fade-out's first frame
@@ -187,7 +189,7 @@ def scenario_pause(args, figures):
 
 def scenario_rest(args, figures):
     samples, out = record(args.probe, "tone", "440", units(0.2), "rest", "tone", "1000",
-                          str(TICK_UNITS), "sleep", "300", "close")
+                          str(TICK_UNITS), "drain", DRAIN_MS, "close")
     check("rest: resting" in out, f"the device did not rest: {out!r}")
     spans = sa.sounding_spans(samples, RATE)
     check(len(spans) == 2, f"{len(spans)} stretches of sound, not the two tones")

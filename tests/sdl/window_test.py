@@ -15,14 +15,18 @@ import time
 
 from harness import model_pictures
 from harness import sound_analysis
+from harness.game_states import NumberLine, fill_number_line
+from harness.model_pictures import WindowReader
 from harness.x_session import Game, check, private_display, run_check, wait_for
 
 BLACK = (0, 0, 0)
 GREEN, CYAN, RED, MAGENTA = (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170)
 BROWN, LIGHT_GREY, YELLOW = (170, 85, 0), (170, 170, 170), (255, 255, 85)
 
-# The number input's cursor cell on the main menu (row 12, column 38), which blinks.
+# The number input's cursor cell on the main menu (row 12, column 38), which blinks, and
+# where it stands after one character.
 MENU_CURSOR_CELL = (37 * 8, 11 * 8)
+TYPED_CURSOR_CELL = (38 * 8, 11 * 8)
 
 
 def differences(picture, expected, skip_cell=None):
@@ -44,10 +48,12 @@ class Expected:
     def __init__(self, headless):
         self.headless = headless
 
-    def menu(self):
+    def menu(self, typed=""):
+        """The main menu, with `typed` in its number input."""
         if not self.headless:
             return None
-        rgb = model_pictures.run_headless(self.headless, ["input", "screen menu"])["menu"]
+        commands = ["input", *([f"type {typed}", "input"] if typed else []), "screen menu"]
+        rgb = model_pictures.run_headless(self.headless, commands)["menu"]
         return [[model_pictures.pixel(rgb, x, y) for x in range(model_pictures.WIDTH)]
                 for y in range(model_pictures.HEIGHT)]
 
@@ -69,6 +75,20 @@ def wait_for_menu(game, expected, timeout=30):
             return picture if not differences(picture, expected, MENU_CURSOR_CELL) else None
         return picture if looks_like_menu(picture) else None
     return wait_for(ready, timeout, "the main menu in the window")
+
+
+def type_past_full_line(game, expected, more):
+    """Types the number input's line full, then `more` characters (at most a buffer's worth),
+    each of which beeps."""
+    check(expected.headless, "reading the number input needs the headless runner's glyphs")
+    reader = WindowReader(game)
+    line = NumberLine(reader.picture, game.xvfb.display, expected.headless)
+    try:
+        fill_number_line(line, line)
+        line.keys.type_text("0" * more)
+    finally:
+        line.close()
+        reader.close()
 
 
 def close_and_check_exit(game):
@@ -103,9 +123,8 @@ def scenario_picture_and_sound(korvalen, expected, xvfb):
         # 256 characters into the number input: the last one does not fit in the line of 255
         # and sounds 1000 Hz then 500 Hz for one clock tick each.
         game.focus()
-        game.type("0" * 256, delay_ms=8)
-        wait_for(lambda: game.picture() != menu, 10, "the typed characters to show")
-        time.sleep(1.0)
+        type_past_full_line(game, expected, 1)
+        wait_for(lambda: sound_analysis.played_out(game.audio_file), 10, "the beep played")
         close_and_check_exit(game)
 
         problems, summary = sound_analysis.line_full_beep(
@@ -124,8 +143,11 @@ def scenario_close_during_tone(korvalen, expected, xvfb):
     try:
         wait_for_menu(game, expected.menu())
         game.focus()
-        game.type("0" * 270, delay_ms=8)
-        time.sleep(0.3)
+        type_past_full_line(game, expected, 15)
+        # Closed once the beeps have sounded long enough to know their level by, and well
+        # before the second and a half of them is over.
+        wait_for(lambda: sound_analysis.sound_seconds(sound_analysis.read_f32(game.audio_file))
+                 >= 0.3, 10, "the beeps to sound")
         close_and_check_exit(game)
         samples = sound_analysis.read_f32(game.audio_file)
     finally:
@@ -175,14 +197,18 @@ def scenario_full_screen(korvalen, expected, xvfb):
         if managed:
             wait_for(lambda: game.geometry()[2:] == (1280, 960), 10,
                      "the window's size back after Alt+Enter")
-        time.sleep(0.5)
-        # The game saw neither key: the number input is still empty and waiting (an Enter
-        # would have ended it and shown the briefing).
+        # The game saw neither key: a 7 typed after them is all the number input holds (an
+        # Enter would have ended it and shown the briefing).
         picture = wait_for_menu(game, menu_expected, 10)
         check(not differences(picture, menu, MENU_CURSOR_CELL), "the menu unchanged")
         game.type("7")
-        wait_for(lambda: differences(game.picture(), menu, MENU_CURSOR_CELL), 10,
-                 "the typed 7 to show")
+        typed = expected.menu("7")
+        if typed is None:
+            wait_for(lambda: differences(game.picture(), menu, MENU_CURSOR_CELL), 10,
+                     "the typed 7 to show")
+        else:
+            wait_for(lambda: not differences(game.picture(), typed, TYPED_CURSOR_CELL), 10,
+                     "the menu with the typed 7 alone")
         close_and_check_exit(game)
     finally:
         game.close()
@@ -191,15 +217,15 @@ def scenario_full_screen(korvalen, expected, xvfb):
 def scenario_battle_interrupted(korvalen, expected, xvfb):
     game = Game(korvalen, xvfb)
     try:
-        menu = wait_for_menu(game, expected.menu())
+        wait_for_menu(game, expected.menu())
         game.focus()
         game.type("5")
         game.keys("Return")
-        wait_for(lambda: differences(game.picture(), menu, MENU_CURSOR_CELL), 10,
-                 "the briefing")
-        time.sleep(0.3)  # the briefing discards keys typed while it draws
+        # The window shows a picture only when the program waits: the briefing once it has
+        # drawn its page and discarded the keys typed meanwhile. The power and the key for
+        # the controls page after it are then taken in their turn.
+        wait_for(lambda: not looks_like_menu(game.picture()), 10, "the briefing")
         game.type("4")
-        time.sleep(0.3)
         game.keys("space")
 
         def battlefield():
@@ -207,7 +233,6 @@ def scenario_battle_interrupted(korvalen, expected, xvfb):
             # Ground strip and launcher block in colour 3 of palette 0; sky black.
             return p[190][120] == BROWN and p[175][168] == BROWN and p[60][160] == BLACK
         wait_for(battlefield, 20, "the battlefield")
-        time.sleep(0.5)
         game.interrupt()
         status, seconds = game.wait_exit(10)
         check(status == 0, f"exit status {status} after SIGINT")

@@ -8,13 +8,17 @@ import unittest
 from web_pictures import OnePage
 
 # A listener after the page's (which listens first, on the window as the event comes down):
-# whether the page kept the browser from the key's action. It then keeps the browser from it
-# itself, so that F5 does not reload the test's page.
+# whether the page kept the browser from the key's action. It then keeps the browser from the
+# browser keys' actions itself: F5 would reload the test's page, and F12 (the developer tools)
+# or the zoom keys at times take the focus from the page a moment later, which pauses the game
+# as a lost focus should, and the pause the test undoes would never end.
 WATCH = """
 window.keysSeen = [];
 window.addEventListener("keydown", (event) => {
   keysSeen.push([event.key, event.ctrlKey, event.defaultPrevented]);
-  if (event.key === "F5" || (event.ctrlKey && "rlf".includes(event.key))) event.preventDefault();
+  if (event.key === "F5" || event.key === "F12" || (event.ctrlKey && "rlf-0".includes(event.key))) {
+    event.preventDefault();
+  }
 });
 """
 

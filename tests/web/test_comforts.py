@@ -71,16 +71,17 @@ class PageComforts(OnePage):
         b.wait_for(lambda: message_shows(b.picture(), 0, "SOUND OFF"), 5, "SOUND OFF shown")
         self.assertTrue(kept_settings(b)[1]["muted"])
         self.assertEqual(b.driver.find_element("id", "sound").text, "Sound off")
+        # Timed from before the click: a busy machine can only make the time seen longer.
+        clicked_at = time.monotonic()
         b.driver.find_element("id", "quieter").click()
         b.wait_for(lambda: message_shows(b.picture(), 0, "VOLUME 90%"), 5, "VOLUME 90% shown")
-        shown_at = time.monotonic()
         settings = kept_settings(b)[1]
         self.assertEqual((settings["volume"], settings["muted"]), (90, False))
         self.assertEqual(b.driver.find_element("id", "sound").text, "Sound on")
         # About 2 s later the picture is the machine's own again, to the pixel.
         b.wait_for(lambda: b.picture() in self.model_pictures(), 5, "the message gone")
-        print("VOLUME 90%% went after %.1f s" % (time.monotonic() - shown_at))
-        self.assertGreater(time.monotonic() - shown_at, 1.5, "shown for about 2 s")
+        print("VOLUME 90%% went %.1f s after the click" % (time.monotonic() - clicked_at))
+        self.assertGreater(time.monotonic() - clicked_at, 1.8, "shown for about 2 s")
 
     def test_3_a_key_picked_in_the_panel_is_kept_in_the_text(self):
         b = self.browser

@@ -6,10 +6,9 @@ whose module or glue cannot be loaded says which and why, with a way to try agai
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
-from harness import browser
+from harness import browser, x_session
 from web_pictures import OnePage, message_shows
 
 
@@ -25,8 +24,8 @@ class FirstVisit(OnePage):
             self.assertIn(told, keys)
         self.assertFalse(b.figures()["audioRunning"])
         # Held at the title's first picture: nothing more is drawn.
-        time.sleep(1)
-        self.assertEqual(len(b.recorded_pictures()), 1)
+        x_session.holds(lambda: len(b.recorded_pictures()) == 1, 1.0,
+                        "a picture drawn before the start")
         b.start()
         self.assertFalse(b.driver.find_element("id", "start").is_displayed())
         b.wait_for(lambda: b.figures()["audioStartMs"] >= 0, 10, "the sound started")

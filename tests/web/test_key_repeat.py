@@ -1,7 +1,6 @@
 """The held key in the page: the browser's own repeats put nothing into the buffer, and the
 host's repeats of a held key type as the runner's keys do."""
 
-import time
 import unittest
 
 from harness import browser
@@ -23,15 +22,17 @@ class HeldKeys(OnePage):
         b.key_up("4")
         b.settle_keys()
         self.assertEqual(self.noted(), 1)
-        # Held for over a second, with the browser repeating it too: the host repeats it.
+        # Held, with the browser repeating it too, until the host has repeated it: the press
+        # and a repeat of the host's, however long a busy machine takes to show them.
         b.key("7", up=False)
-        for _ in range(12):
-            time.sleep(0.1)
+
+        def repeated():
             b.key("7", up=False, auto_repeat=True)
+            return self.noted() - 1 >= 2
+        b.wait_for(repeated, 4, "the host's repeat of a held key")
         b.key_up("7")
         b.settle_keys()
         sevens = self.noted() - 1
-        self.assertGreaterEqual(sevens, 2, "the press and at least one repeat")
         b.wait_for_key_wait()
         run, runner = headless_pictures("input", "type 4" + "7" * sevens, "input",
                                         "state typed.json", "screen typed.ppm")

@@ -2,7 +2,6 @@
 alone, shows the same pictures to the pixel, takes keys through the browser's own input path,
 plays a battle iteration for iteration as the runner does, and sounds the speaker's tones."""
 
-import time
 import unittest
 
 from harness import browser
@@ -92,7 +91,8 @@ class PageAndMenus(OnePage):
                    "the battle to go on")
         page = b.driver.current_window_handle
         b.driver.switch_to.new_window("tab")  # the game's tab is hidden behind it
-        time.sleep(0.5)
+        # Until the page has seen it: its title says so, which the browser tells any tab.
+        b.wait_for(lambda: "KORVALEN (paused)" in b.tab_titles(), 5, "the page to be hidden")
         b.driver.close()
         b.driver.switch_to.window(page)
         b.wait_for(lambda: len(b.js("return korvalenPage.recordedVisibility()")) >= 2, 5,

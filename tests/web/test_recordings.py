@@ -8,11 +8,10 @@ dropped on it."""
 import base64
 import os
 import tempfile
-import time
 import unittest
 import zlib
 
-from harness import browser
+from harness import browser, x_session
 from harness import runner as k
 from web_pictures import OnePage, differences, headless_pictures, message_shows, outside_messages
 
@@ -104,7 +103,9 @@ class Recordings(OnePage):
         b.key("Pause")
         b.wait_for(lambda: b.driver.title == "KORVALEN (paused)", 5, "the pause")
         b.wait_for(lambda: message_shows(b.picture(), 1, "PAUSED"), 5, "PAUSED under PLAYBACK")
-        time.sleep(0.5)
+        heads = b.js("return korvalenPage.iterationHeads()")
+        x_session.holds(lambda: b.js("return korvalenPage.iterationHeads()") == heads, 0.5,
+                        "the playback ran on while paused")
         b.key("Pause")
         last = self.play_to_the_end()
         self.assertFalse(message_shows(last, 0, "PLAYBACK"), "the end as the recording left it")

@@ -24,8 +24,9 @@ class FirstTones(OnePage):
                 b.key("0")
             b.settle_keys()
         b.wait_for_key_wait()
-        rate = b.recorded_audio()[0]
-        b.wait_for(lambda: len(b.recorded_audio()[1]) > rate // 2, 10, "half a second of audio")
+        # Until the browser has played the beep to its end and a quarter second after it.
+        b.wait_for(lambda: sound_analysis.sound_ended(b.recorded_audio()[1]), 10,
+                   "the beep played")
         rate, samples = b.recorded_audio()
         self.assertEqual(rate, 48000)
         freq_a, length_a, freq_b, length_b, silence = sound_analysis.two_tones(samples, rate)

@@ -2,10 +2,9 @@
 the headless runner's (and not drawn again while it stands), Y for another game and N at the
 end of that one, which ends the program: the page says so, and Play again starts it anew."""
 
-import time
 import unittest
 
-from harness import browser
+from harness import browser, x_session
 from harness import runner as k
 from web_pictures import OnePage, clock_text, differences, headless_pictures
 
@@ -45,8 +44,8 @@ class LostGames(OnePage):
         # Waiting on a picture that does not change (the graphics mode does not blink), the
         # page draws nothing.
         blits = b.figures()["blits"]
-        time.sleep(1)
-        self.assertEqual(b.figures()["blits"], blits, "draws of an unchanged picture")
+        x_session.holds(lambda: b.figures()["blits"] == blits, 1.0,
+                        "draws of an unchanged picture")
 
         self.play_on("y")  # another game at once, lost as well
         self.assertIsNone(b.js("return korvalenPage.endStatus()"))

@@ -24,8 +24,9 @@ import tempfile
 import time
 
 from harness import model_pictures, sound_analysis
+from harness.game_states import NumberLine, fill_number_line
 from harness.model_pictures import WindowReader
-from harness.x_session import (Game, TestFailure, check, private_display, run_check,
+from harness.x_session import (Game, TestFailure, check, holds, private_display, run_check,
                                wait_for)
 
 # Wine's own wait for a window manager (above), and then some.
@@ -159,9 +160,13 @@ def scenario_sound(args, model, xvfb, places):
         wait_for_picture(reader, model.menu, "the main menu")
         # One character past the line's 255: 1000 Hz then 500 Hz, a clock tick each.
         game.focus()
-        game.type("0" * 256, delay_ms=8)
-        wait_for(lambda: reader.picture() not in model.menu, 10, "the typed characters")
-        time.sleep(1.0)
+        line = NumberLine(reader.picture, xvfb.display, model.headless)
+        try:
+            fill_number_line(line, line)
+            line.keys.type_text("0")
+        finally:
+            line.close()
+        wait_for(lambda: sound_analysis.played_out(game.audio_file), 10, "the beep played")
         close_and_check_exit(game)
         problems, summary = sound_analysis.line_full_beep(
             sound_analysis.read_f32(game.audio_file), 48000)
@@ -370,8 +375,9 @@ def scenario_error_in_a_message_box(args, model, xvfb, places):
                                                                                       reader):
         _, _, width, height = game.geometry()
         check(width < 640 and height < 400, f"a window of {width}x{height}, not a message box")
-        time.sleep(0.5)  # the box shown a moment, as a player reads it
-        check(game.proc.poll() is None, "the program ended without waiting for the box")
+        # The box shown a moment, as a player reads it, the program waiting all along.
+        holds(lambda: game.proc.poll() is None, 0.5,
+              "the program ended without waiting for the box")
         game.focus()
         game.keys("Return")
         status, _ = game.wait_exit(10)
