@@ -3,6 +3,7 @@
 #include <array>
 
 #include "host/shell/bound_keys.h"
+#include "host/shell/key_scan_codes.h"
 #include "machine/keyboard/scan_codes.h"
 #include "machine/screen/code_page_437.h"
 
@@ -14,117 +15,12 @@ constexpr machine::Key extended(std::uint8_t scanCode) {
   return machine::Key{0, scanCode};
 }
 
-// Make codes of the original keyboard by physical position; the keypad's keys carry the codes
-// of the editing keys printed on them, as on the original.
-struct PhysicalKey {
-  SDL_Scancode key;
-  std::uint8_t scanCode;
-};
-
-constexpr PhysicalKey kPhysicalKeys[] = {
-    {SDL_SCANCODE_ESCAPE, machine::scan::kEsc},
-    {SDL_SCANCODE_1, 2},
-    {SDL_SCANCODE_2, 3},
-    {SDL_SCANCODE_3, 4},
-    {SDL_SCANCODE_4, 5},
-    {SDL_SCANCODE_5, 6},
-    {SDL_SCANCODE_6, 7},
-    {SDL_SCANCODE_7, 8},
-    {SDL_SCANCODE_8, 9},
-    {SDL_SCANCODE_9, 10},
-    {SDL_SCANCODE_0, 11},
-    {SDL_SCANCODE_MINUS, 12},
-    {SDL_SCANCODE_EQUALS, 13},
-    {SDL_SCANCODE_BACKSPACE, machine::scan::kBackspace},
-    {SDL_SCANCODE_TAB, machine::scan::kTab},
-    {SDL_SCANCODE_Q, 16},
-    {SDL_SCANCODE_W, 17},
-    {SDL_SCANCODE_E, 18},
-    {SDL_SCANCODE_R, 19},
-    {SDL_SCANCODE_T, 20},
-    {SDL_SCANCODE_Y, 21},
-    {SDL_SCANCODE_U, 22},
-    {SDL_SCANCODE_I, 23},
-    {SDL_SCANCODE_O, 24},
-    {SDL_SCANCODE_P, 25},
-    {SDL_SCANCODE_LEFTBRACKET, 26},
-    {SDL_SCANCODE_RIGHTBRACKET, 27},
-    {SDL_SCANCODE_RETURN, machine::scan::kEnter},
-    {SDL_SCANCODE_KP_ENTER, machine::scan::kEnter},
-    {SDL_SCANCODE_A, 30},
-    {SDL_SCANCODE_S, 31},
-    {SDL_SCANCODE_D, 32},
-    {SDL_SCANCODE_F, 33},
-    {SDL_SCANCODE_G, 34},
-    {SDL_SCANCODE_H, 35},
-    {SDL_SCANCODE_J, 36},
-    {SDL_SCANCODE_K, 37},
-    {SDL_SCANCODE_L, 38},
-    {SDL_SCANCODE_SEMICOLON, 39},
-    {SDL_SCANCODE_APOSTROPHE, 40},
-    {SDL_SCANCODE_GRAVE, 41},
-    {SDL_SCANCODE_BACKSLASH, 43},
-    {SDL_SCANCODE_NONUSHASH, 43},
-    {SDL_SCANCODE_Z, 44},
-    {SDL_SCANCODE_X, 45},
-    {SDL_SCANCODE_C, 46},
-    {SDL_SCANCODE_V, 47},
-    {SDL_SCANCODE_B, 48},
-    {SDL_SCANCODE_N, 49},
-    {SDL_SCANCODE_M, 50},
-    {SDL_SCANCODE_COMMA, 51},
-    {SDL_SCANCODE_PERIOD, 52},
-    {SDL_SCANCODE_SLASH, 53},
-    {SDL_SCANCODE_KP_DIVIDE, 53},
-    {SDL_SCANCODE_KP_MULTIPLY, 55},
-    {SDL_SCANCODE_SPACE, machine::scan::kSpace},
-    {SDL_SCANCODE_F1, machine::scan::kF1},
-    {SDL_SCANCODE_F2, machine::scan::kF1 + 1},
-    {SDL_SCANCODE_F3, machine::scan::kF1 + 2},
-    {SDL_SCANCODE_F4, machine::scan::kF1 + 3},
-    {SDL_SCANCODE_F5, machine::scan::kF1 + 4},
-    {SDL_SCANCODE_F6, machine::scan::kF1 + 5},
-    {SDL_SCANCODE_F7, machine::scan::kF1 + 6},
-    {SDL_SCANCODE_F8, machine::scan::kF1 + 7},
-    {SDL_SCANCODE_F9, machine::scan::kF1 + 8},
-    {SDL_SCANCODE_F10, machine::scan::kF1 + 9},
-    {SDL_SCANCODE_HOME, machine::scan::kHome},
-    {SDL_SCANCODE_KP_7, machine::scan::kHome},
-    {SDL_SCANCODE_UP, machine::scan::kUp},
-    {SDL_SCANCODE_KP_8, machine::scan::kUp},
-    {SDL_SCANCODE_PAGEUP, machine::scan::kPageUp},
-    {SDL_SCANCODE_KP_9, machine::scan::kPageUp},
-    {SDL_SCANCODE_KP_MINUS, 74},
-    {SDL_SCANCODE_LEFT, machine::scan::kLeft},
-    {SDL_SCANCODE_KP_4, machine::scan::kLeft},
-    {SDL_SCANCODE_KP_5, 76},
-    {SDL_SCANCODE_RIGHT, machine::scan::kRight},
-    {SDL_SCANCODE_KP_6, machine::scan::kRight},
-    {SDL_SCANCODE_KP_PLUS, 78},
-    {SDL_SCANCODE_END, machine::scan::kEnd},
-    {SDL_SCANCODE_KP_1, machine::scan::kEnd},
-    {SDL_SCANCODE_DOWN, machine::scan::kDown},
-    {SDL_SCANCODE_KP_2, machine::scan::kDown},
-    {SDL_SCANCODE_PAGEDOWN, machine::scan::kPageDown},
-    {SDL_SCANCODE_KP_3, machine::scan::kPageDown},
-    {SDL_SCANCODE_INSERT, machine::scan::kInsert},
-    {SDL_SCANCODE_KP_0, machine::scan::kInsert},
-    {SDL_SCANCODE_DELETE, machine::scan::kDelete},
-    {SDL_SCANCODE_KP_PERIOD, machine::scan::kDelete},
-    {SDL_SCANCODE_NONUSBACKSLASH, 86},
-};
-
-constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> kScanCodes = [] {
-  std::array<std::uint8_t, SDL_NUM_SCANCODES> codes{};
-  for (const PhysicalKey& k : kPhysicalKeys) codes[k.key] = k.scanCode;
-  return codes;
-}();
-
 }  // namespace
 
 std::uint8_t scanCodeForPhysicalKey(SDL_Scancode key) {
+  // SDL's scancodes are the USB usages.
   if (key < 0 || key >= SDL_NUM_SCANCODES) return 0;
-  return kScanCodes[key];
+  return scanCodeForUsage(static_cast<KeyUsage>(key));
 }
 
 std::optional<machine::Key> entryForKeyDown(SDL_Scancode key, std::uint16_t modifiers) {
@@ -288,23 +184,12 @@ void KeyTranslator::focusLost() {
   textOwner_ = TextOwner::Unknown;
 }
 
-namespace {
-
-// The repeat tells held things apart by number: the keyboard's scan codes, then the pad's.
-int padRepeatKey(PadKey key) {
-  return SDL_NUM_SCANCODES + static_cast<int>(key);
-}
-
-}  // namespace
-
 void KeyTranslator::padDown(PadKey key, std::int64_t nowNs, machine::KeyboardBuffer& buffer) {
-  const machine::Key entry = keyForPadKey(key);
-  repeat_.press(padRepeatKey(key), entry, nowNs);
-  buffer.push(entry);
+  padKeyPressed(key, nowNs, repeat_, buffer);
 }
 
 void KeyTranslator::padUp(PadKey key) {
-  repeat_.release(padRepeatKey(key));
+  padKeyReleased(key, repeat_);
 }
 
 void KeyTranslator::repeatDue(std::int64_t nowNs, machine::KeyboardBuffer& buffer) {

@@ -23,6 +23,16 @@ machine::Key battleKeyEntry(BattleKey key);
 // its own entry, so that they change nothing.
 std::optional<machine::Key> boundEntry(const KeyBindings& bindings, KeyUsage usage);
 
+// The bindings after the player chose the key at `usage` for battle key `key` (a host's own
+// options, the page's settings panel): it goes at the end of that key's list and out of any other
+// list, so that it types what was just chosen. Unchanged where it is in that list already, where
+// the list is full (KeyBindings::kMostKeys), or where it is the last key of another list, which
+// would leave that battle key with none.
+KeyBindings withKeyBound(KeyBindings bindings, BattleKey key, KeyUsage usage);
+// The bindings with battle key `key`'s list the game's own key alone again; that key leaves any
+// other list it was in (unless it is the last there).
+KeyBindings withDefaultKeys(KeyBindings bindings, BattleKey key);
+
 // The timing of the host's repeat of a held key that the player set.
 machine::KeyRepeat::Timing repeatTiming(const KeyRepeatRate& rate);
 

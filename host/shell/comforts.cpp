@@ -117,6 +117,10 @@ ComfortEffects Comforts::playbackChanged(bool playing, std::int64_t realNs) {
   return effects;
 }
 
+ComfortEffects Comforts::chosen(const Settings& settings) {
+  return changeSettings(settings);
+}
+
 ComfortEffects Comforts::screenshotTaken(bool saved, std::int64_t realNs) {
   return show(MessageLine::of(saved ? "SCREENSHOT SAVED" : "SCREENSHOT FAILED"), realNs);
 }

@@ -65,6 +65,9 @@ class Comforts {
   // A recording plays in the host (the player's keys do not reach the program), or not (then
   // at its own pace again).
   ComfortEffects playbackChanged(bool playing, std::int64_t realNs);
+  // The player chose `settings` in the host's own options (the page's settings panel: the scale,
+  // the border, pausing on focus loss, the keys): they hold from now on, and are kept.
+  ComfortEffects chosen(const Settings& settings);
   // The screenshot asked for was saved, or could not be.
   ComfortEffects screenshotTaken(bool saved, std::int64_t realNs);
 

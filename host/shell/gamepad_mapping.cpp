@@ -55,6 +55,28 @@ std::optional<PadKey> padKeyForButton(PadButton button) {
   return std::nullopt;
 }
 
+namespace {
+
+// The repeat tells held things apart by number: a host's keys below, the pad's controls here.
+constexpr int kFirstPadRepeatKey = 0x10000;
+
+int padRepeatKey(PadKey key) {
+  return kFirstPadRepeatKey + static_cast<int>(key);
+}
+
+}  // namespace
+
+void padKeyPressed(PadKey key, std::int64_t nowNs, machine::KeyRepeat& repeat,
+                   machine::KeyboardBuffer& buffer) {
+  const machine::Key entry = keyForPadKey(key);
+  repeat.press(padRepeatKey(key), entry, nowNs);
+  buffer.push(entry);
+}
+
+void padKeyReleased(PadKey key, machine::KeyRepeat& repeat) {
+  repeat.release(padRepeatKey(key));
+}
+
 StickArrows::Change StickArrows::axisMoved(PadAxis axis, int value) {
   std::optional<PadKey>* held = nullptr;
   PadKey lower{};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "machine/keyboard/key_repeat.h"
 #include "machine/keyboard/keyboard_buffer.h"
 
 namespace host {
@@ -38,6 +39,14 @@ inline constexpr int kPadKeyCount = 9;
 machine::Key keyForPadKey(PadKey key);
 // The control a button is, if any (Back is none).
 std::optional<PadKey> padKeyForButton(PadButton button);
+
+// A control went down at `nowNs`: the key it stands for goes into `buffer`, and `repeat` holds
+// it, as a held key (whose numbers, a host's key codes, are below 0x10000), to repeat it; another
+// key or control going down takes the repeat over. Called by a host's key translator.
+void padKeyPressed(PadKey key, std::int64_t nowNs, machine::KeyRepeat& repeat,
+                   machine::KeyboardBuffer& buffer);
+// The control went up: if `repeat` holds it, repeating stops.
+void padKeyReleased(PadKey key, machine::KeyRepeat& repeat);
 
 // The left stick as the arrow keys: an axis pushed past half way presses its direction; the
 // direction is released when the axis comes back under a third, or goes the other way. Axis

@@ -1,18 +1,17 @@
 #include "host/shell/settings_text.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <utility>
 
 #include "host/shell/key_names.h"
+#include "host/shell/toml_library.h"
 
 namespace host {
 
@@ -452,6 +451,12 @@ Settings settingsOf(const toml::table& root, std::vector<SettingsTextProblem>& p
 // ------------------------------------------------------------------------------------------------
 // Writing: the previous text edited.
 
+bool isFieldAt(Place place, std::string_view key) {
+  const std::span<const Field> fields = fieldsAt(place);
+  return std::any_of(fields.begin(), fields.end(),
+                     [key](const Field& field) { return field.key == key; });
+}
+
 // What of a settings table this version does not know: the part a rewrite must keep as it was.
 toml::table unknownPart(const toml::table& table) {
   toml::table unknown = table;
@@ -467,32 +472,44 @@ toml::table unknownPart(const toml::table& table) {
   return unknown;
 }
 
-// Whether toml++ 3.3's printer can write `node`. Laying out an inline array or table, it counts a
-// floating-point value's digits as the logarithm of its magnitude turned into an unsigned
-// number, which is undefined for a magnitude of a tenth or less and for infinities and NaN: a
-// text holding one is never given to the printer (it is edited in place, or written anew).
-bool printableByToml(const toml::node& node) {
-  if (const toml::value<double>* number = node.as_floating_point()) {
-    const double magnitude = std::fabs(number->get());
-    return magnitude == 0.0 || (std::isfinite(magnitude) && magnitude > 0.1);
-  }
-  if (const toml::table* table = node.as_table()) {
-    return std::all_of(table->begin(), table->end(),
-                       [](const auto& entry) { return printableByToml(entry.second); });
-  }
-  if (const toml::array* array = node.as_array()) {
-    return std::all_of(array->begin(), array->end(),
-                       [](const toml::node& element) { return printableByToml(element); });
-  }
-  return true;
+// The text the player wrote from `from` to `to` in `body` (as the library read it: the text with
+// the lines left out blank).
+std::string_view written(std::string_view body, const Lines& lines,
+                         const toml::source_position& from, const toml::source_position& to) {
+  const std::size_t begin = lines.offset(from);
+  return body.substr(begin, std::max(lines.offset(to), begin) - begin);
 }
 
-// Puts the known keys at `place` into a toml++ table, as `settings` has them.
-void assignFields(toml::table& table, Place place, const Settings& settings) {
-  std::string text;
-  for (const Field& field : fieldsAt(place))
-    text += field.key + " = " + field.text(settings) + "\n";
-  for (auto&& [key, value] : toml::parse(text)) table.insert_or_assign(key, value);
+// Whether `key` of the table at `place` (none: a table this version does not know) is the
+// settings': one of its keys, or at the text's own table one of its tables.
+bool isSettingsKey(std::optional<Place> place, std::string_view key) {
+  if (!place) return false;
+  if (*place == Place::Root && (key == tableName(Place::Window) || key == tableName(Place::Keys))) {
+    return true;
+  }
+  return isFieldAt(*place, key);
+}
+
+// The key-value pairs of `table` (at `place`) as they stand in a table's text: the known keys' as
+// `settings` has them (when `withFields`), every other key's as the player wrote it (tables that
+// have a header of their own aside), by key in the order the library keeps a table's keys.
+std::map<std::string, std::string> pairsOf(const toml::table* table, std::optional<Place> place,
+                                           bool withFields, const Settings& settings,
+                                           std::string_view body, const Lines& lines) {
+  std::map<std::string, std::string> pairs;
+  if (table != nullptr) {
+    for (auto&& [key, value] : *table) {
+      const bool headed = value.is_table() && !value.as_table()->is_inline();
+      if (headed || isSettingsKey(place, key.str())) continue;
+      pairs.emplace(key.str(), written(body, lines, key.source().begin, value.source().end));
+    }
+  }
+  if (place && withFields) {
+    for (const Field& field : fieldsAt(*place)) {
+      pairs.insert_or_assign(std::string(field.key), field.key + " = " + field.text(settings));
+    }
+  }
+  return pairs;
 }
 
 // What a rewrite makes of the lines left out when the text was read: comments that keep their
@@ -646,9 +663,7 @@ class TextEditor {
       editFields(*table, place);
     } else if (table == nullptr || !readsAllAsWanted(*table, place)) {
       // A value that is no table, or a table written inline, is written anew inline.
-      toml::table inlined = table ? *table : toml::table{};
-      assignFields(inlined, place, settings_);
-      replace(*node, inlineText(std::move(inlined)));
+      replace(*node, inlineText(table, place, true));
     }
   }
 
@@ -657,9 +672,10 @@ class TextEditor {
     if (table == nullptr) {
       removeLines(root.find("window")->first, window);
     } else if (table->is_inline()) {
-      toml::table kept = *table;
-      for (const Field& field : fieldsAt(Place::Window)) kept.erase(field.key);
-      if (kept.size() != table->size()) replace(window, inlineText(std::move(kept)));
+      const bool placed = std::any_of(table->begin(), table->end(), [](auto&& pair) {
+        return isFieldAt(Place::Window, pair.first.str());
+      });
+      if (placed) replace(window, inlineText(table, Place::Window, false));
     } else {
       for (const Field& field : fieldsAt(Place::Window)) {
         const auto part = table->find(field.key);
@@ -668,24 +684,14 @@ class TextEditor {
     }
   }
 
-  // The text of `table` written inline by toml++; where the printer cannot write it, the edit
-  // fails as a whole (applied() gives none).
-  std::string inlineText(toml::table table) {
-    if (!printableByToml(table)) {
-      printable_ = false;
-      return "{}";
+  // The inline table at `place` that takes the place of `table` (none: a value that is no
+  // table): "{ height = 4, monitor = 2, width = 30, x = 1, y = 2 }".
+  std::string inlineText(const toml::table* table, Place place, bool withFields) const {
+    std::string text;
+    for (auto&& [key, pair] : pairsOf(table, place, withFields, settings_, parsed_.body, lines_)) {
+      text += (text.empty() ? "{ " : ", ") + pair;
     }
-    table.is_inline(true);
-    toml::table holder;
-    holder.insert_or_assign("v", std::move(table));
-    std::ostringstream out;
-    out << holder;
-    const std::string text = out.str();
-    const std::size_t open = text.find('{');
-    const std::size_t close = text.rfind('}');
-    return open == std::string::npos || close == std::string::npos
-               ? std::string("{}")
-               : text.substr(open, close + 1 - open);
+    return text.empty() ? "{}" : text + " }";
   }
 
   // A table added at the end of the text, after a blank line.
@@ -711,7 +717,6 @@ class TextEditor {
   }
 
   std::optional<std::string> applied() {
-    if (!printable_) return std::nullopt;
     std::stable_sort(edits_.begin(), edits_.end(),
                      [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
     const std::string& body = parsed_.body;
@@ -734,8 +739,7 @@ class TextEditor {
   const Lines originalLines_;  // of the text as it was written
   std::string eol_ = "\n";
   std::vector<Edit> edits_;
-  std::string tail_;       // what is added after the end of the text
-  bool printable_ = true;  // false when a part to write inline was one toml++ cannot print
+  std::string tail_;  // what is added after the end of the text
 };
 
 // Whether `text` reads as `settings`, with no problem, and holds the same keys this version does
@@ -748,32 +752,42 @@ bool readsAs(std::string_view text, const Settings& settings, const toml::table&
          unknownPart(*parsed.table) == unknown;
 }
 
-// The text toml++ writes of the previous text's table with the settings put in: its comments
-// and layout are lost. None when its printer cannot write the table.
-std::optional<std::string> printedText(const ParsedText& parsed, const Settings& settings) {
-  toml::table table = *parsed.table;
-  assignFields(table, Place::Root, settings);
+// Writes `table` (at `place` when it is one of the settings' tables, its known keys as `settings`
+// has them where `withFields`) under `header` (none for the text's own table): its key-value
+// pairs, then each table inside it under its own header.
+void printTable(const toml::table* table, std::string_view header, std::optional<Place> place,
+                bool withFields, const Settings& settings, std::string_view body,
+                const Lines& lines, std::string& out) {
+  if (!header.empty()) out += "\n[" + header + "]\n";
+  for (auto&& [key, pair] : pairsOf(table, place, withFields, settings, body, lines)) {
+    out += pair + "\n";
+  }
+  if (table == nullptr) return;
+  for (auto&& [key, value] : *table) {
+    const toml::table* inner = value.as_table();
+    if (inner == nullptr || inner->is_inline() || isSettingsKey(place, key.str())) continue;
+    const std::string name(written(body, lines, key.source().begin, key.source().end));
+    printTable(inner, header.empty() ? name : header + "." + name, std::nullopt, false, settings,
+               body, lines, out);
+  }
+}
+
+// The previous text's tables written anew with the settings put in: its comments and layout are
+// lost, its keys this version does not know kept as they were written.
+std::string printedText(const ParsedText& parsed, const Settings& settings) {
+  const toml::table& root = *parsed.table;
+  const Lines lines(parsed.body);
+  std::string out = parsed.byteOrderMark + kHeader;
+  printTable(&root, "", Place::Root, true, settings, parsed.body, lines, out);
   for (const Place place : {Place::Window, Place::Keys}) {
     const std::string_view name = tableName(place);
-    toml::table* inner = table.get_as<toml::table>(name);
-    if (place == Place::Window && !settings.window) {
-      if (inner == nullptr) {
-        table.erase(name);
-      } else {
-        for (const Field& field : fieldsAt(place)) inner->erase(field.key);
-      }
-      continue;
-    }
-    if (inner == nullptr) {
-      table.insert_or_assign(name, toml::table{});
-      inner = table.get_as<toml::table>(name);
-    }
-    assignFields(*inner, place, settings);
+    const toml::node* node = root.get(name);
+    const toml::table* table = node != nullptr ? node->as_table() : nullptr;
+    const bool withFields = place != Place::Window || settings.window.has_value();
+    if (table == nullptr && !withFields) continue;
+    printTable(table, name, place, withFields, settings, parsed.body, lines, out);
   }
-  if (!printableByToml(table)) return std::nullopt;
-  std::ostringstream out;
-  out << parsed.byteOrderMark << kHeader << table << '\n';
-  return out.str();
+  return out;
 }
 
 std::string newText(const Settings& settings) {
@@ -803,10 +817,10 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
     const std::optional<std::string> text = TextEditor(parsed, settings).edited(leftOut);
     if (text && readsAs(*text, settings, unknown)) return *text;
   }
-  // toml++ 3.3 writes some strings (a multi-line one holding three quotes) as TOML it cannot
-  // read: its text is only taken when it reads back as these settings.
-  const std::optional<std::string> printed = printedText(parsed, settings);
-  if (printed && readsAs(*printed, settings, unknown)) return *printed;
+  // A text written anew is only taken when it reads back as these settings (a key that the
+  // library read from a layout the printing does not follow would not).
+  std::string printed = printedText(parsed, settings);
+  if (readsAs(printed, settings, unknown)) return printed;
   return newText(settings);
 }
 

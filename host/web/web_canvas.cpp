@@ -54,10 +54,11 @@ void WebCanvas::setLook(ScaleMode scale, BorderMode border) {
   picture_.needWhole();
 }
 
-bool WebCanvas::present(const machine::Screen& screen, std::int64_t atNs) {
+bool WebCanvas::present(const machine::Screen& screen, std::int64_t atNs,
+                        const MessageLines& messages) {
   Rgb border = borderColour(screen, border_);
   if (paused_) border = pausedBorderColour(border);
-  const PresentedPicture::Change change = picture_.update(screen, atNs, border);
+  const PresentedPicture::Change change = picture_.update(screen, atNs, border, messages);
   if (change == PresentedPicture::Change::None) return false;
   draw(picture_.next(), packed(border), change == PresentedPicture::Change::Whole);
   picture_.drawn();

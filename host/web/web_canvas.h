@@ -1,7 +1,8 @@
 #pragma once
 // The page's canvas as the screen is shown on it: the picture's rectangle in the canvas's real
-// device pixels, scaled as the settings say (sharp by default), the letterbox in the border's
-// colour, and only the rows that changed handed to the page to put on the canvas. Page thread
+// device pixels, scaled as the settings say (sharp by default), the player's messages over it,
+// the letterbox in the border's colour, and only the rows that changed handed to the page to put
+// on the canvas. Page thread
 // only; the page blits the RGBA rows it is given.
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "host/output/presented_picture.h"
 #include "host/output/sharp_scaler.h"
 #include "host/output/viewport.h"
+#include "host/shell/message_lines.h"
 #include "host/shell/settings.h"
 
 namespace machine {
@@ -29,10 +31,11 @@ class WebCanvas {
   void setLook(ScaleMode scale, BorderMode border);
   // Paused: the letterbox is dimmed (the picture itself stays exact) from the next present.
   void setPaused(bool paused);
-  // Called by the host at every present with the time since its start (ns): draws the screen as
-  // it shows at that time unless the canvas already shows exactly that. True when drawn.
-  bool present(const machine::Screen& screen, std::int64_t atNs);
-  // The model's picture last drawn, before scaling (the tests read it from the page).
+  // Called by the host at every present with the program's time (ns) and the player's messages
+  // to show over the picture: draws the screen as it shows at that time with the messages unless
+  // the canvas already shows exactly that. True when drawn.
+  bool present(const machine::Screen& screen, std::int64_t atNs, const MessageLines& messages);
+  // The picture last drawn, messages included, before scaling (the tests read it from the page).
   const Picture& shown() const { return picture_.shown(); }
 
  private:

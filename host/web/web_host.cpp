@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
+#include "host/web/page_console.h"
 #include "machine/keyboard/keyboard_buffer.h"
 #include "machine/screen/screen.h"
 #include "machine/sound/speaker.h"
@@ -18,19 +20,16 @@ namespace {
 // would break.
 // clang-format off
 EM_JS(void, pageAttach, (void* host), { Module.korvalenPage.attach(host); });
-// The settings kept in the page's storage, packed: volume (bits 0..7), muted (8), full screen
-// (9), scale (10..11), border (12), pause on focus loss (13). Defaults for what is missing.
-EM_JS(int, pageLoadSettings, (), { return Module.korvalenPage.loadSettings(); });
-EM_JS(void, pageSaveSettings,
-      (int volume, int muted, int fullScreen, int scale, int border, int pauseOnFocusLoss), {
-        Module.korvalenPage.saveSettings(volume, muted, fullScreen, scale, border,
-                                         pauseOnFocusLoss);
-      });
 // The audio output's frames per second, 0 when the browser has no Web Audio.
 EM_JS(int, pageAudioRate, (), { return Module.korvalenPage.audioRate(); });
+// What the page shows outside the picture: paused or not (the title, the pause button), the
+// volume and the sound on or off (the sound buttons).
 EM_JS(void, pageShowPaused, (int paused), { Module.korvalenPage.showPaused(paused != 0); });
 EM_JS(void, pageShowSound, (int volume, int muted),
       { Module.korvalenPage.showSound(volume, muted != 0); });
+// Full screen on or off, within the event of the key or button that asked for it (browsers
+// allow it only then); the page reports what came of it (korvalen_set_full_screen).
+EM_JS(void, pageToggleFullScreen, (), { Module.korvalenPage.toggleFullScreen(); });
 EM_JS(void, pageEnded, (int status), { Module.korvalenPage.ended(status); });
 EM_JS(void, pageTell, (const char* text, int length),
       { Module.korvalenPage.tell(UTF8ToString(text, length)); });
@@ -38,34 +37,29 @@ EM_JS(void, pageTell, (const char* text, int length),
 EM_JS(int, pageHoldsStart, (), { return Module.korvalenPage.holdsStart() ? 1 : 0; });
 // Whether the page's audio is to run: it stops while nothing sounds, and starts again when told.
 EM_JS(void, pageAudioNeeded, (int needed), { Module.korvalenPage.audioNeeded(needed != 0); });
-EM_JS(void, pageWriteError, (const char* text, int length),
-      { console.error("korvalen: " + UTF8ToString(text, length)); });
-EM_JS(void, pageLog, (const char* text), { console.info("korvalen: " + UTF8ToString(text)); });
 // The time of day on the page's clock, packed as HHMMSScc.
 EM_JS(int, pageTimeOfDay, (), { return Module.korvalenPage.timeOfDay(); });
-// Sleeps for `ms` milliseconds of the page's clock, or until the page wakes the program (a key,
-// a resize, the end of a pause): the page's events run meanwhile.
+// Sleeps for `ms` milliseconds of the page's clock (never, when negative), or until the page
+// wakes the program (a key, a resize, the end of a pause): the page's events run meanwhile.
 EM_ASYNC_JS(void, pageSleep, (double ms), {
   await new Promise(function(resolve) { Module.korvalenPage.sleep(ms, resolve); });
 });
 EM_JS(void, pageWake, (), { Module.korvalenPage.wake(); });
 // clang-format on
 
+double msUntil(std::int64_t ns) {
+  return static_cast<double>(std::max<std::int64_t>(ns, 0)) / 1e6;
+}
+
 }  // namespace
 
-WebHost::WebHost() : startMs_(emscripten_get_now()) {
-  const int packed = pageLoadSettings();
-  settings_.volume = std::clamp(packed & 0xFF, Settings::kLowestVolume, Settings::kHighestVolume);
-  settings_.muted = (packed >> 8 & 1) != 0;
-  settings_.fullscreen = (packed >> 9 & 1) != 0;
-  const int scale = packed >> 10 & 3;
-  settings_.scale = scale == 1   ? ScaleMode::Integer
-                    : scale == 2 ? ScaleMode::Smooth
-                                 : ScaleMode::Sharp;
-  settings_.border = (packed >> 12 & 1) != 0 ? BorderMode::Black : BorderMode::Colour;
-  settings_.pauseOnFocusLoss = (packed >> 13 & 1) != 0;
-  canvas_.setLook(settings_.scale, settings_.border);
-  pageShowSound(settings_.volume, settings_.muted ? 1 : 0);
+WebHost::WebHost(const Settings& settings, SettingsChanged settingsChanged)
+    : comforts_(settings),
+      settingsChanged_(std::move(settingsChanged)),
+      keyTranslator_(settings.keys, settings.repeat),
+      startMs_(emscripten_get_now()) {
+  canvas_.setLook(settings.scale, settings.border);
+  pageShowSound(settings.volume, settings.muted ? 1 : 0);
   holdAtStart_ = pageHoldsStart() != 0;
   pageAttach(this);
 }
@@ -73,7 +67,12 @@ WebHost::WebHost() : startMs_(emscripten_get_now()) {
 WebHost::~WebHost() = default;
 
 std::int64_t WebHost::realNs() const {
-  return static_cast<std::int64_t>(std::llround((emscripten_get_now() - startMs_) * 1e6));
+  const double nowMs = held_ ? heldSinceMs_ : emscripten_get_now();
+  return static_cast<std::int64_t>(std::llround((nowMs - startMs_) * 1e6));
+}
+
+void WebHost::setPlayback(bool playing) {
+  apply(comforts_.playbackChanged(playing, realNs()));
 }
 
 void WebHost::connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
@@ -83,7 +82,7 @@ void WebHost::connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
   screen_ = &screen;
   int rate = pageAudioRate();
   if (rate <= 0) {
-    pageLog("sound is off (this browser has no Web Audio)");
+    consoleInfo("sound is off (this browser has no Web Audio)");
     rate = 48000;
   }
   speaker.setFrameRate(rate);
@@ -95,8 +94,10 @@ void WebHost::connect(machine::KeyboardBuffer& keys, machine::Speaker& speaker,
 }
 
 void WebHost::disconnect() {
-  // The picture stays as the program left it, to the last change.
-  if (screen_ != nullptr && !paused()) canvas_.present(*screen_, nowNs());
+  // The picture stays as the program left it, to the last change, with no message over it: the
+  // page shows it until the next run.
+  comforts_.playbackChanged(false, realNs());
+  if (screen_ != nullptr) canvas_.present(*screen_, nowNs(), MessageLines{});
   keys_ = nullptr;
   speaker_ = nullptr;
   screen_ = nullptr;
@@ -104,7 +105,7 @@ void WebHost::disconnect() {
 }
 
 std::int64_t WebHost::nowNs() {
-  return pause_.programNs(realNs());
+  return comforts_.programNs(realNs());
 }
 
 machine::TimeOfDay WebHost::timeOfDay() {
@@ -120,8 +121,11 @@ void WebHost::drainByClock() {
 void WebHost::present() {
   drainByClock();
   audioMayBeNeeded();
-  if (screen_ == nullptr || paused()) return;
-  canvas_.present(*screen_, nowNs());
+  showNow();
+}
+
+void WebHost::showNow() {
+  if (screen_ != nullptr) canvas_.present(*screen_, nowNs(), comforts_.messagesAt(realNs()));
 }
 
 void WebHost::audioMayBeNeeded() {
@@ -144,75 +148,97 @@ void WebHost::waitUntil(std::int64_t deadlineNs, machine::Wake wake) {
     ~Waiting() { flag = false; }
   } waiting{waitingForKey_};
   for (;;) {
-    if (!paused()) {
-      const std::int64_t now = nowNs();
-      if (keys_ != nullptr) {
-        const int before = keys_->size();
-        keyTranslator_.repeatDue(now, *keys_);
-        noteKeysSince(before);
-      }
-      drainByClock();
-      if (wake == machine::Wake::Key && keys_ != nullptr && !keys_->empty()) return;
-      waitingForKey_ = wake == machine::Wake::Key && deadlineNs == machine::kNoDeadline;
-      present();
-      if (holdAtStart_) {
-        // The page's start overlay: the program stands at its first picture, its clock still,
-        // until the player starts it, so that it begins for them where it began.
-        holdAtStart_ = false;
-        const bool was = paused();
-        pause_.set(PauseState::Reason::Player, true, realNs());
-        pauseChanged(was);
-        continue;
-      }
-      if (now >= deadlineNs) return;
-      const std::int64_t wakeAt =
-          std::min({deadlineNs, screen_ != nullptr ? nextBlinkChangeNs(*screen_, now) : INT64_MAX,
-                    keyTranslator_.nextRepeatNs()});
-      // The page's timers count milliseconds; a wake a little late is made up by the absolute
-      // deadlines of the pacing.
-      pageSleep(static_cast<double>(std::max<std::int64_t>(wakeAt - now, 0)) / 1e6);
-    } else {
-      // Paused: nothing runs until the page wakes the program.
+    if (held_) {
+      // The page's start overlay: nothing runs until the player starts.
       pageSleep(-1);
+      continue;
     }
+    if (paused()) {
+      // Paused: the program stands still until the page wakes it; the messages change on their
+      // own (a volume's goes after a while).
+      showNow();
+      const std::int64_t change = comforts_.nextMessageChangeNs(realNs());
+      pageSleep(change == INT64_MAX ? -1.0 : msUntil(change - realNs()));
+      continue;
+    }
+    const std::int64_t now = nowNs();
+    if (keys_ != nullptr) {
+      const int before = keys_->size();
+      keyTranslator_.repeatDue(now, *keys_);
+      noteKeysSince(before);
+    }
+    drainByClock();
+    if (wake == machine::Wake::Key && keys_ != nullptr && !keys_->empty()) return;
+    waitingForKey_ = wake == machine::Wake::Key && deadlineNs == machine::kNoDeadline;
+    present();
+    if (holdAtStart_) {
+      // The program stands at its first picture, its clock still, until the player starts it,
+      // so that it begins for them where it began.
+      holdAtStart_ = false;
+      heldSinceMs_ = emscripten_get_now();
+      held_ = true;
+      continue;
+    }
+    if (now >= deadlineNs) return;
+    const std::int64_t messageChange = comforts_.nextMessageChangeNs(realNs());
+    const std::int64_t wakeAt =
+        std::min({deadlineNs, screen_ != nullptr ? nextBlinkChangeNs(*screen_, now) : INT64_MAX,
+                  keyTranslator_.nextRepeatNs(),
+                  messageChange == INT64_MAX ? INT64_MAX : comforts_.programNs(messageChange)});
+    // The page's timers count milliseconds; a wake a little late is made up by the absolute
+    // deadlines of the pacing.
+    pageSleep(msUntil(wakeAt - now));
   }
 }
 
 void WebHost::writeErrorLine(std::string_view line) {
-  pageWriteError(line.data(), static_cast<int>(line.size()));
+  consoleError(line);
 }
 
 void WebHost::start() {
   holdAtStart_ = false;
-  const bool was = paused();
-  pause_.set(PauseState::Reason::Player, false, realNs());
-  pauseChanged(was);
+  if (!held_) return;
+  // The page's clock goes on from where it stood.
+  startMs_ += emscripten_get_now() - heldSinceMs_;
+  held_ = false;
+  pageWake();
 }
 
-KeyUse WebHost::keyDown(std::string_view code, std::string_view key, KeyModifiers modifiers,
-                        bool browserRepeat) {
-  const KeyDown down = keyDownFor(code, key, modifiers);
-  switch (down.use) {
-    case KeyUse::Pause:
-      if (!browserRepeat) togglePause();
-      return down.use;
-    case KeyUse::Mute:
-      if (!browserRepeat) toggleMute();
-      return down.use;
-    case KeyUse::FullScreen:  // the page asks the browser, within the key's event
-    case KeyUse::Browser:
-      return down.use;
-    case KeyUse::Game:
-    case KeyUse::Shared:
-      break;
+void WebHost::apply(const ComfortEffects& effects) {
+  // The page takes no screenshot, has no key to quit (closing its tab ends it) and no fast key
+  // for a playback (its Tab moves between the page's controls): those effects never come from its
+  // inputs. The gain is read at every audio block.
+  if (effects.switchFullScreen) pageToggleFullScreen();
+  if (effects.pauseChanged) pauseChanged();
+  if (effects.keepSettings) {
+    const Settings& now = comforts_.settings();
+    pageShowSound(now.volume, now.muted ? 1 : 0);
+    if (settingsChanged_) settingsChanged_(now);
+  }
+  if (effects.messagesChanged) {
+    showNow();
+    pageWake();  // the wait's wake time follows the messages
+  }
+}
+
+KeyDown WebHost::keyDown(KeyUsage usage, std::string_view key, KeyModifiers modifiers,
+                         bool browserRepeat) {
+  const KeyDown down = keyTranslator_.peek(usage, key, modifiers);
+  if (down.use == KeyUse::Host) {
+    // Held, a host key neither repeats its action nor lets the key held before it repeat.
+    if (!browserRepeat) {
+      keyTranslator_.releaseAll();
+      apply(comforts_.act(down.action, realNs()));
+    }
+    return down;
   }
   // Keys other than the host's are dropped while paused.
-  if (keys_ == nullptr || paused()) return down.use;
+  if (keys_ == nullptr || paused() || down.use == KeyUse::Browser) return down;
   const int before = keys_->size();
-  keyTranslator_.keyDown(code, key, modifiers, browserRepeat, nowNs(), *keys_);
+  keyTranslator_.keyDown(usage, key, modifiers, browserRepeat, nowNs(), *keys_);
   noteKeysSince(before);
   pageWake();
-  return down.use;
+  return down;
 }
 
 void WebHost::noteKeysSince(int before) {
@@ -229,70 +255,79 @@ std::uint64_t WebHost::keyReads() const {
   return keys_ != nullptr ? keys_->reads() : 0;
 }
 
-void WebHost::keyUp(std::string_view code) {
-  keyTranslator_.keyUp(code);
+void WebHost::keyUp(KeyUsage usage) {
+  keyTranslator_.keyUp(usage);
 }
 
-void WebHost::pauseChanged(bool wasPaused) {
+void WebHost::act(HostAction action) {
+  apply(comforts_.act(action, realNs()));
+}
+
+void WebHost::padButton(int pad, int button, bool pressed) {
+  takePad(gamepads_.button(pad, button, pressed));
+}
+
+void WebHost::padAxis(int pad, int axis, double value) {
+  takePad(gamepads_.axis(pad, axis, value));
+}
+
+void WebHost::padGone(int pad) {
+  gamepads_.gone(pad);
+  keyTranslator_.releaseAll();  // what it held is let go
+}
+
+void WebHost::takePad(const WebGamepads::Change& change) {
+  if (change.released) keyTranslator_.padUp(*change.released);
+  if (!change.pressed || keys_ == nullptr || paused()) return;
+  const int before = keys_->size();
+  keyTranslator_.padDown(*change.pressed, nowNs(), *keys_);
+  noteKeysSince(before);
+  pageWake();
+}
+
+void WebHost::pauseChanged() {
   const bool now = paused();
-  if (now == wasPaused) return;
-  if (now) keyTranslator_.releaseAll();
-  canvas_.setPaused(now);
+  // Keys held into the pause neither repeat through it nor after it.
+  keyTranslator_.releaseAll();
   // The dimmed letterbox shows at once, though the program stands still.
-  if (screen_ != nullptr) canvas_.present(*screen_, nowNs());
+  canvas_.setPaused(now);
+  showNow();
   pageShowPaused(now ? 1 : 0);
   audioMayBeNeeded();
   pageWake();
 }
 
 void WebHost::setHidden(bool hidden) {
-  const bool was = paused();
-  pause_.set(PauseState::Reason::Minimised, hidden, realNs());
-  pauseChanged(was);
+  apply(comforts_.visibilityChanged(!hidden, realNs()));
 }
 
 void WebHost::setFocused(bool focused) {
-  const bool was = paused();
   if (!focused) keyTranslator_.releaseAll();
-  pause_.set(PauseState::Reason::FocusLost, !focused && settings_.pauseOnFocusLoss, realNs());
-  pauseChanged(was);
-}
-
-void WebHost::togglePause() {
-  const bool was = paused();
-  pause_.togglePlayer(realNs());
-  pauseChanged(was);
-}
-
-void WebHost::settingsChanged() {
-  pageSaveSettings(settings_.volume, settings_.muted ? 1 : 0, settings_.fullscreen ? 1 : 0,
-                   static_cast<int>(settings_.scale), static_cast<int>(settings_.border),
-                   settings_.pauseOnFocusLoss ? 1 : 0);
-  pageShowSound(settings_.volume, settings_.muted ? 1 : 0);
-}
-
-void WebHost::toggleMute() {
-  settings_.muted = !settings_.muted;
-  settingsChanged();
-}
-
-void WebHost::stepVolume(int steps) {
-  settings_.volume = steppedVolume(settings_.volume, steps);
-  if (steps > 0) settings_.muted = false;
-  settingsChanged();
+  apply(comforts_.focusChanged(focused, realNs()));
 }
 
 void WebHost::setFullScreen(bool fullScreen) {
-  if (settings_.fullscreen == fullScreen) return;
-  settings_.fullscreen = fullScreen;
-  settingsChanged();
+  apply(comforts_.fullScreenChanged(fullScreen));
+}
+
+void WebHost::choose(const Settings& chosen) {
+  const Settings before = comforts_.settings();
+  apply(comforts_.chosen(chosen));
+  const Settings& now = comforts_.settings();
+  if (now.keys != before.keys || now.repeat != before.repeat) {
+    keyTranslator_ = WebKeyTranslator(now.keys, now.repeat);
+  }
+  if (now.scale != before.scale || now.border != before.border) {
+    canvas_.setLook(now.scale, now.border);
+    showNow();
+  }
 }
 
 void WebHost::resizeCanvas(Size devicePixels) {
   canvas_.resize(devicePixels);
   // The resized canvas is blank: drawn again at once, paused or not (the clock stands still while
   // paused, so the picture is the one that stood).
-  if (screen_ != nullptr) canvas_.present(*screen_, nowNs());
+  showNow();
 }
 
 const float* WebHost::renderAudio(int frames) {
@@ -308,7 +343,7 @@ const float* WebHost::renderAudio(int frames) {
     clockDrain_.stop();
   }
   // While paused the speaker stands still where it is, after what sounded has faded out.
-  synth_->setGain(outputGain(settings_));
+  synth_->setGain(comforts_.gain());
   synth_->setPaused(paused());
   synth_->render(*speaker_, std::span<float>(out, static_cast<std::size_t>(frames)));
   // Paused, or with nothing queued, the audio is suspended after a while: the page then costs

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "host/shell/bound_keys.h"
+#include "host/shell/key_names.h"
+#include "host/shell/key_scan_codes.h"
 #include "machine/keyboard/scan_codes.h"
 #include "machine/screen/code_page_437.h"
 
@@ -9,126 +12,13 @@ namespace host {
 
 namespace {
 
-// Make codes of the original keyboard by physical position; the keypad's keys carry the codes
-// of the editing keys printed on them, as on the original.
-struct PhysicalKey {
-  std::string_view code;
-  std::uint8_t scanCode;
-};
-
-constexpr PhysicalKey kPhysicalKeys[] = {
-    {"Escape", machine::scan::kEsc},
-    {"Digit1", 2},
-    {"Digit2", 3},
-    {"Digit3", 4},
-    {"Digit4", 5},
-    {"Digit5", 6},
-    {"Digit6", 7},
-    {"Digit7", 8},
-    {"Digit8", 9},
-    {"Digit9", 10},
-    {"Digit0", 11},
-    {"Minus", 12},
-    {"Equal", 13},
-    {"Backspace", machine::scan::kBackspace},
-    {"Tab", machine::scan::kTab},
-    {"KeyQ", 16},
-    {"KeyW", 17},
-    {"KeyE", 18},
-    {"KeyR", 19},
-    {"KeyT", 20},
-    {"KeyY", 21},
-    {"KeyU", 22},
-    {"KeyI", 23},
-    {"KeyO", 24},
-    {"KeyP", 25},
-    {"BracketLeft", 26},
-    {"BracketRight", 27},
-    {"Enter", machine::scan::kEnter},
-    {"NumpadEnter", machine::scan::kEnter},
-    {"KeyA", 30},
-    {"KeyS", 31},
-    {"KeyD", 32},
-    {"KeyF", 33},
-    {"KeyG", 34},
-    {"KeyH", 35},
-    {"KeyJ", 36},
-    {"KeyK", 37},
-    {"KeyL", 38},
-    {"Semicolon", 39},
-    {"Quote", 40},
-    {"Backquote", 41},
-    {"Backslash", 43},
-    {"KeyZ", 44},
-    {"KeyX", 45},
-    {"KeyC", 46},
-    {"KeyV", 47},
-    {"KeyB", 48},
-    {"KeyN", 49},
-    {"KeyM", 50},
-    {"Comma", 51},
-    {"Period", 52},
-    {"Slash", 53},
-    {"NumpadDivide", 53},
-    {"NumpadMultiply", 55},
-    {"Space", machine::scan::kSpace},
-    {"F1", machine::scan::kF1},
-    {"F2", machine::scan::kF1 + 1},
-    {"F3", machine::scan::kF1 + 2},
-    {"F4", machine::scan::kF1 + 3},
-    {"F5", machine::scan::kF1 + 4},
-    {"F6", machine::scan::kF1 + 5},
-    {"F7", machine::scan::kF1 + 6},
-    {"F8", machine::scan::kF1 + 7},
-    {"F9", machine::scan::kF1 + 8},
-    {"F10", machine::scan::kF1 + 9},
-    {"Home", machine::scan::kHome},
-    {"Numpad7", machine::scan::kHome},
-    {"ArrowUp", machine::scan::kUp},
-    {"Numpad8", machine::scan::kUp},
-    {"PageUp", machine::scan::kPageUp},
-    {"Numpad9", machine::scan::kPageUp},
-    {"NumpadSubtract", 74},
-    {"ArrowLeft", machine::scan::kLeft},
-    {"Numpad4", machine::scan::kLeft},
-    {"Numpad5", 76},
-    {"ArrowRight", machine::scan::kRight},
-    {"Numpad6", machine::scan::kRight},
-    {"NumpadAdd", 78},
-    {"End", machine::scan::kEnd},
-    {"Numpad1", machine::scan::kEnd},
-    {"ArrowDown", machine::scan::kDown},
-    {"Numpad2", machine::scan::kDown},
-    {"PageDown", machine::scan::kPageDown},
-    {"Numpad3", machine::scan::kPageDown},
-    {"Insert", machine::scan::kInsert},
-    {"Numpad0", machine::scan::kInsert},
-    {"Delete", machine::scan::kDelete},
-    {"NumpadDecimal", machine::scan::kDelete},
-    {"IntlBackslash", 86},
-};
-
-// Keys that the host takes for itself, beside the original's.
-constexpr std::string_view kHostCodes[] = {"F11", "F12", "Pause"};
-
-// The held key, for the repeat: its row in kPhysicalKeys, or one past them for a key the
-// original lacks (a touch pad's "any key" has none).
-int physicalKeyIndex(std::string_view code) {
-  int index = 0;
-  for (const PhysicalKey& k : kPhysicalKeys) {
-    if (k.code == code) return index;
-    ++index;
-  }
-  return index;
-}
-
 // Keys the browser names (event.key) that the original keyboard has, with their entries.
-struct NamedKey {
+struct BrowserNamedKey {
   std::string_view key;
   std::uint8_t character;  // 0: an extended key, whose scan code comes from its position
 };
 
-constexpr NamedKey kNamedKeys[] = {
+constexpr BrowserNamedKey kBrowserNamedKeys[] = {
     {"Escape", 27},   {"Enter", 13},     {"Backspace", 8}, {"F1", 0},      {"F2", 0},
     {"F3", 0},        {"F4", 0},         {"F5", 0},        {"F6", 0},      {"F7", 0},
     {"F8", 0},        {"F9", 0},         {"F10", 0},       {"ArrowUp", 0}, {"ArrowDown", 0},
@@ -145,23 +35,26 @@ std::optional<char32_t> singleCharacter(std::string_view key) {
   return character;
 }
 
-bool isEnter(std::string_view code) {
-  return code == "Enter" || code == "NumpadEnter";
+// Usages of the keys the page's rules name (the USB HID keyboard page's numbers).
+constexpr KeyUsage kKeyM = 16;
+constexpr KeyUsage kReturn = 40;
+constexpr KeyUsage kF11 = 68;
+constexpr KeyUsage kPause = 72;
+constexpr KeyUsage kKeypadEnter = 88;
+constexpr KeyUsage kFirstModifier = 224;  // Left Ctrl, then Shift, Alt, GUI, and the right ones
+constexpr KeyUsage kLastModifier = 231;
+
+// The browser's shortcuts: Control without Alt, Meta, Alt alone. Control with Alt is AltGr on
+// some systems, and types.
+bool browserShortcut(KeyModifiers modifiers) {
+  return modifiers.meta || modifiers.control != modifiers.alt;
 }
 
 }  // namespace
 
-std::string_view domCodeNumbered(int number) {
-  constexpr int kPhysical = static_cast<int>(std::size(kPhysicalKeys));
-  constexpr int kHost = static_cast<int>(std::size(kHostCodes));
-  if (number >= 1 && number <= kPhysical) return kPhysicalKeys[number - 1].code;
-  if (number > kPhysical && number <= kPhysical + kHost) return kHostCodes[number - kPhysical - 1];
-  return {};
-}
-
 std::string_view domKeyNumbered(int number) {
-  if (number < 1 || number > static_cast<int>(std::size(kNamedKeys))) return {};
-  return kNamedKeys[number - 1].key;
+  if (number < 1 || number > static_cast<int>(std::size(kBrowserNamedKeys))) return {};
+  return kBrowserNamedKeys[number - 1].key;
 }
 
 std::string_view domKeyText(int number, std::array<char, 4>& utf8) {
@@ -172,25 +65,36 @@ std::string_view domKeyText(int number, std::array<char, 4>& utf8) {
   return std::string_view(utf8.data(), static_cast<std::size_t>(length));
 }
 
-std::uint8_t scanCodeForDomCode(std::string_view code) {
-  for (const PhysicalKey& k : kPhysicalKeys) {
-    if (k.code == code) return k.scanCode;
+HostAction hostActionFor(KeyUsage usage, std::string_view key, KeyModifiers modifiers) {
+  if (usage == kF11) return HostAction::ToggleFullScreen;
+  if (usage == kPause) return HostAction::TogglePause;
+  if (modifiers.alt && (usage == kReturn || usage == kKeypadEnter)) {
+    return HostAction::ToggleFullScreen;
   }
-  return 0;
+  // By the layout, as the window takes its letters; a key without a usage can be M too.
+  if (modifiers.control && !modifiers.alt && (key == "m" || key == "M" || usage == kKeyM)) {
+    return HostAction::ToggleMute;
+  }
+  return HostAction::None;
 }
 
-KeyDown keyDownFor(std::string_view code, std::string_view key, KeyModifiers modifiers) {
+KeyDown keyDownFor(KeyUsage usage, std::string_view key, KeyModifiers modifiers,
+                   const KeyBindings& bindings) {
   // The host's keys first: they never reach the game.
-  if (code == "F11" || (modifiers.alt && isEnter(code))) return KeyDown{KeyUse::FullScreen, {}};
-  if (code == "Pause") return KeyDown{KeyUse::Pause, {}};
-  if (modifiers.control && !modifiers.alt && code == "KeyM") return KeyDown{KeyUse::Mute, {}};
-  // The browser's shortcuts (Control without Alt, Meta, Alt alone) stay the browser's; Control
-  // with Alt is AltGr on some systems and types.
-  if (modifiers.meta || modifiers.control != modifiers.alt) return KeyDown{};
+  if (const HostAction action = hostActionFor(usage, key, modifiers); action != HostAction::None) {
+    return KeyDown{KeyUse::Host, std::nullopt, action};
+  }
+  const bool modifierKey = usage >= kFirstModifier && usage <= kLastModifier;
+  if (!browserShortcut(modifiers) || modifierKey) {
+    if (const std::optional<machine::Key> bound = boundEntry(bindings, usage)) {
+      return KeyDown{KeyUse::Game, bound};
+    }
+  }
+  if (browserShortcut(modifiers)) return KeyDown{};
 
-  for (const NamedKey& named : kNamedKeys) {
+  for (const BrowserNamedKey& named : kBrowserNamedKeys) {
     if (named.key != key) continue;
-    const std::uint8_t scanCode = scanCodeForDomCode(code);
+    const std::uint8_t scanCode = scanCodeForUsage(usage);
     const KeyUse use = named.key.size() >= 2 && named.key[0] == 'F' ? KeyUse::Shared : KeyUse::Game;
     if (named.character != 0) {
       return KeyDown{
@@ -200,30 +104,42 @@ KeyDown keyDownFor(std::string_view code, std::string_view key, KeyModifiers mod
     }
     // An extended key typed elsewhere than its own place (a keypad without Num Lock gives
     // "ArrowUp" from "Numpad8"): the code of the place, or of the key itself when the place
-    // has none.
-    return KeyDown{use, machine::Key{0, scanCode != 0 ? scanCode : scanCodeForDomCode(key)}};
+    // has none (the browser names both alike).
+    return KeyDown{
+        use, machine::Key{0, scanCode != 0 ? scanCode : scanCodeForUsage(keyForDomCode(key))}};
   }
   const std::optional<char32_t> character = singleCharacter(key);
   if (!character) return KeyDown{};  // modifiers, dead keys, an input method's keys, F12, ...
   const std::optional<std::uint8_t> character437 = machine::codeForUnicode(*character);
   if (!character437 || *character437 < 32) return KeyDown{};
-  std::uint8_t scanCode = scanCodeForDomCode(code);
+  std::uint8_t scanCode = scanCodeForUsage(usage);
   if (scanCode == 0) scanCode = machine::scan::forCharacter(*character437);
   return KeyDown{KeyUse::Game, machine::Key{*character437, scanCode}};
 }
 
-KeyUse WebKeyTranslator::keyDown(std::string_view code, std::string_view key,
-                                 KeyModifiers modifiers, bool browserRepeat, std::int64_t nowNs,
-                                 machine::KeyboardBuffer& buffer) {
-  const KeyDown down = keyDownFor(code, key, modifiers);
-  if (browserRepeat) return down.use;
-  repeat_.press(physicalKeyIndex(code), down.entry, nowNs);
+WebKeyTranslator::WebKeyTranslator(const KeyBindings& bindings, const KeyRepeatRate& repeat)
+    : bindings_(bindings), repeat_(repeatTiming(repeat)) {}
+
+KeyDown WebKeyTranslator::keyDown(KeyUsage usage, std::string_view key, KeyModifiers modifiers,
+                                  bool browserRepeat, std::int64_t nowNs,
+                                  machine::KeyboardBuffer& buffer) {
+  const KeyDown down = peek(usage, key, modifiers);
+  if (browserRepeat) return down;
+  repeat_.press(usage, down.entry, nowNs);
   if (down.entry) buffer.push(*down.entry);
-  return down.use;
+  return down;
 }
 
-void WebKeyTranslator::keyUp(std::string_view code) {
-  repeat_.release(physicalKeyIndex(code));
+void WebKeyTranslator::keyUp(KeyUsage usage) {
+  repeat_.release(usage);
+}
+
+void WebKeyTranslator::padDown(PadKey key, std::int64_t nowNs, machine::KeyboardBuffer& buffer) {
+  padKeyPressed(key, nowNs, repeat_, buffer);
+}
+
+void WebKeyTranslator::padUp(PadKey key) {
+  padKeyReleased(key, repeat_);
 }
 
 void WebKeyTranslator::repeatDue(std::int64_t nowNs, machine::KeyboardBuffer& buffer) {

@@ -334,10 +334,9 @@ TEST(SettingsText, aLayoutTheEditorCannotFollowLosesOnlyItsComments) {
   EXPECT_EQ(readClean(written), s);
 }
 
-// The TOML library's printer cannot lay out numbers of a tenth or less, infinities or NaN (its
-// digit count is undefined for them): a rewrite edits around them, and where a part holding one
-// would have to be printed, the text is written anew rather than given to the printer.
-TEST(SettingsText, numbersTheLibraryCannotPrintAreEditedAroundOrWrittenAnew) {
+// Numbers of any size, infinities and NaN in keys this version does not know stay as the player
+// wrote them: edited around, or kept in an inline table written anew.
+TEST(SettingsText, numbersOfKeysThisVersionDoesNotKnowStayAsWritten) {
   const std::string unknownLine =
       "future = { a = 1, b = [0.1, \"x\"], c = -0.05, d = inf, e = nan }\n";
   Settings louder = host::readSettingsText("volume = 70\n" + unknownLine).settings;
@@ -351,7 +350,10 @@ TEST(SettingsText, numbersTheLibraryCannotPrintAreEditedAroundOrWrittenAnew) {
       "window = { x = 1, y = 2, width = 3, height = 4, zoom = 0.05 }\n";
   Settings wider = host::readSettingsText(inlineWindow).settings;
   wider.window->width = 30;
-  EXPECT_EQ(readClean(host::settingsText(wider, inlineWindow)), wider);
+  const std::string widened = host::settingsText(wider, inlineWindow);
+  EXPECT_EQ(widened.substr(0, widened.find('\n') + 1),
+            "window = { height = 4, width = 30, x = 1, y = 2, zoom = 0.05 }\n");
+  EXPECT_EQ(readClean(widened), wider);
 }
 
 TEST(SettingsText, aTextThatCannotBeReadAtAllIsWrittenAnew) {

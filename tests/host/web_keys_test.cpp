@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/shell/key_names.h"
 #include "machine/screen/code_page_437.h"
 #include "tests/support/key_entries.h"
 
@@ -22,12 +23,17 @@ constexpr KeyModifiers kAlt{false, false, true, false};
 constexpr KeyModifiers kAltGr{false, true, true, false};
 constexpr KeyModifiers kMeta{false, false, false, true};
 
+constexpr HostAction kNoAction = HostAction::None;
+
+// A key-down as the page reports it: event.code (through the shell's table, as the page reads
+// it), event.key.
 struct Case {
   std::string_view code;
   std::string_view key;
   KeyModifiers modifiers;
   KeyUse use;
   std::optional<machine::Key> entry;
+  HostAction action = kNoAction;
 };
 
 const Case kCases[] = {
@@ -58,18 +64,24 @@ const Case kCases[] = {
     {"Numpad8", "ArrowUp", kNone, KeyUse::Game, machine::Key{0, 72}},
     {"NumpadDecimal", "Delete", kNone, KeyUse::Game, machine::Key{0, 83}},
     {"NumpadAdd", "+", kNone, KeyUse::Game, machine::Key{'+', 78}},
-    // A character typed by a key the original lacks: the key that types it on a US layout.
+    // A character typed by a key the table has no name for: the key that types it on a US
+    // layout.
     {"IntlRo", "/", kNone, KeyUse::Game, machine::Key{'/', 53}},
     // The host's keys never reach the game.
-    {"F11", "F11", kNone, KeyUse::FullScreen, std::nullopt},
-    {"Enter", "Enter", kAlt, KeyUse::FullScreen, std::nullopt},
-    {"Pause", "Pause", kNone, KeyUse::Pause, std::nullopt},
-    {"KeyM", "m", kControl, KeyUse::Mute, std::nullopt},
-    // The browser's shortcuts, and keys that give nothing, are left to the browser.
+    {"F11", "F11", kNone, KeyUse::Host, std::nullopt, HostAction::ToggleFullScreen},
+    {"Enter", "Enter", kAlt, KeyUse::Host, std::nullopt, HostAction::ToggleFullScreen},
+    {"NumpadEnter", "Enter", kAlt, KeyUse::Host, std::nullopt, HostAction::ToggleFullScreen},
+    {"Pause", "Pause", kNone, KeyUse::Host, std::nullopt, HostAction::TogglePause},
+    {"KeyM", "m", kControl, KeyUse::Host, std::nullopt, HostAction::ToggleMute},
+    {"Semicolon", "m", kControl, KeyUse::Host, std::nullopt, HostAction::ToggleMute},  // AZERTY
+    // The browser's shortcuts, and keys that give nothing, are left to the browser: its tools,
+    // its zoom and its quit among them, which are the window's host keys.
     {"KeyC", "c", kControl, KeyUse::Browser, std::nullopt},
     {"KeyR", "r", kMeta, KeyUse::Browser, std::nullopt},
     {"KeyD", "d", kAlt, KeyUse::Browser, std::nullopt},
     {"Minus", "-", kControl, KeyUse::Browser, std::nullopt},
+    {"Equal", "=", kControl, KeyUse::Browser, std::nullopt},
+    {"KeyQ", "q", kControl, KeyUse::Browser, std::nullopt},
     {"F12", "F12", kNone, KeyUse::Browser, std::nullopt},
     {"Tab", "Tab", kNone, KeyUse::Browser, std::nullopt},  // the page's own focus key
     {"Tab", "Tab", kShift, KeyUse::Browser, std::nullopt},
@@ -81,21 +93,15 @@ const Case kCases[] = {
 
 TEST(WebKeys, keyDownGivesTheWindowsEntriesAndSaysWhoseKeyItIs) {
   for (const Case& c : kCases) {
-    const KeyDown down = keyDownFor(c.code, c.key, c.modifiers);
+    const KeyDown down = keyDownFor(keyForDomCode(c.code), c.key, c.modifiers);
     EXPECT_EQ(down.use, c.use) << c.code << " " << c.key;
     EXPECT_EQ(down.entry, c.entry) << c.code << " " << c.key;
+    EXPECT_EQ(down.action, c.action) << c.code << " " << c.key;
   }
 }
 
-// The numbers that the page gives for an event, found as the page finds them: in the lists that
-// the module hands it, or the character's code point.
-int codeNumber(std::string_view code) {
-  for (int n = 1; !domCodeNumbered(n).empty(); ++n) {
-    if (domCodeNumbered(n) == code) return n;
-  }
-  return 0;
-}
-
+// event.key as the page numbers it: in the list that the module hands it, or the character's
+// code point.
 int keyNumber(std::string_view key) {
   for (int n = 1; !domKeyNumbered(n).empty(); ++n) {
     if (domKeyNumbered(n) == key) return -n;
@@ -105,43 +111,84 @@ int keyNumber(std::string_view key) {
   return character && rest.empty() ? static_cast<int>(*character) : 0;
 }
 
-TEST(WebKeys, eventsCarriedAsNumbersGiveWhatTheirStringsGive) {
+TEST(WebKeys, keysCarriedAsNumbersGiveWhatTheirStringsGive) {
   std::array<char, 4> utf8{};
   for (const Case& c : kCases) {
-    const KeyDown down = keyDownFor(domCodeNumbered(codeNumber(c.code)),
-                                    domKeyText(keyNumber(c.key), utf8), c.modifiers);
+    const KeyDown down =
+        keyDownFor(keyForDomCode(c.code), domKeyText(keyNumber(c.key), utf8), c.modifiers);
     EXPECT_EQ(down.use, c.use) << c.code << " " << c.key;
     EXPECT_EQ(down.entry, c.entry) << c.code << " " << c.key;
   }
   // Characters beyond the first plane, and numbers that name nothing.
   EXPECT_EQ(domKeyText(0x1F600, utf8), "\xF0\x9F\x98\x80");
   for (const int nothing : {0, 0xD800, 0x110000, -1000}) EXPECT_EQ(domKeyText(nothing, utf8), "");
-  EXPECT_EQ(domCodeNumbered(0), "");
-  EXPECT_EQ(domCodeNumbered(1000), "");
 }
 
-TEST(WebKeys, heldKeyRepeatsByTheHostClockAndTheBrowsersRepeatsAreIgnored) {
+TEST(WebKeys, boundKeysTypeTheirBattleKeyWhereverTheyAre) {
+  KeyBindings bindings;
+  bindings.keys[static_cast<int>(BattleKey::Fire)] = {41, 44, 224};  // Escape, Space, Left Ctrl
+  bindings.keys[static_cast<int>(BattleKey::Up)] = {82, 26};         // Up, W
+  const machine::Key fire{27, 1};
+  const machine::Key up{0, 72};
+  struct Bound {
+    std::string_view code;
+    std::string_view key;
+    KeyModifiers modifiers;
+    KeyUse use;
+    std::optional<machine::Key> entry;
+  };
+  for (const Bound& c : {
+           Bound{"Space", " ", kNone, KeyUse::Game, fire},  // the space it types is dropped
+           Bound{"ControlLeft", "Control", kControl, KeyUse::Game, fire},  // a modifier itself
+           Bound{"KeyW", "w", kNone, KeyUse::Game, up},
+           Bound{"KeyW", "z", kNone, KeyUse::Game, up},  // by its place, whatever the layout
+           Bound{"KeyW", "W", kShift, KeyUse::Game, up},
+           Bound{"KeyW", "w", kControl, KeyUse::Browser, std::nullopt},  // the browser's Ctrl+W
+           Bound{"ArrowUp", "ArrowUp", kNone, KeyUse::Game, up},
+           Bound{"Escape", "Escape", kNone, KeyUse::Game, fire},
+           Bound{"KeyA", "a", kNone, KeyUse::Game, machine::Key{'a', 30}},  // in no list
+           Bound{"ControlRight", "Control", kControl, KeyUse::Browser, std::nullopt},
+           Bound{"F11", "F11", kNone, KeyUse::Host, std::nullopt},
+       }) {
+    const KeyDown down = keyDownFor(keyForDomCode(c.code), c.key, c.modifiers, bindings);
+    EXPECT_EQ(down.use, c.use) << c.code << " " << c.key;
+    EXPECT_EQ(down.entry, c.entry) << c.code << " " << c.key;
+  }
+}
+
+TEST(WebKeys, heldKeyRepeatsAtThePlayersRateAndTheBrowsersRepeatsAreIgnored) {
+  const KeyUsage left = keyForDomCode("ArrowLeft");
   WebKeyTranslator keys;
   machine::KeyboardBuffer buffer;
-  EXPECT_EQ(keys.keyDown("ArrowLeft", "ArrowLeft", kNone, false, 0, buffer), KeyUse::Game);
+  EXPECT_EQ(keys.keyDown(left, "ArrowLeft", kNone, false, 0, buffer).use, KeyUse::Game);
   // The browser's own repeats put nothing in, but stay the game's (no scrolling).
-  EXPECT_EQ(keys.keyDown("ArrowLeft", "ArrowLeft", kNone, true, 30 * kMs, buffer), KeyUse::Game);
+  EXPECT_EQ(keys.keyDown(left, "ArrowLeft", kNone, true, 30 * kMs, buffer).use, KeyUse::Game);
   EXPECT_EQ(keys.nextRepeatNs(), machine::KeyRepeat::kDelayNs);
   keys.repeatDue(machine::KeyRepeat::kDelayNs, buffer);
   EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{machine::Key{0, 75}, machine::Key{0, 75}}));
-  keys.keyUp("ArrowLeft");
+  keys.keyUp(left);
   EXPECT_EQ(keys.nextRepeatNs(), INT64_MAX);
 
   // A typed character repeats as typed; a host key held repeats nothing.
-  keys.keyDown("KeyQ", "a", kNone, false, 0, buffer);
+  keys.keyDown(keyForDomCode("KeyQ"), "a", kNone, false, 0, buffer);
   keys.repeatDue(machine::KeyRepeat::kDelayNs, buffer);
-  keys.keyDown("F11", "F11", kNone, false, machine::KeyRepeat::kDelayNs, buffer);
+  keys.keyDown(keyForDomCode("F11"), "F11", kNone, false, machine::KeyRepeat::kDelayNs, buffer);
   EXPECT_EQ(keys.nextRepeatNs(), INT64_MAX);
   EXPECT_EQ(takeAll(buffer),
             (std::vector<machine::Key>{machine::Key{'a', 16}, machine::Key{'a', 16}}));
 
+  // The player's rate, and a bound key repeating its battle key.
+  KeyBindings bindings;
+  bindings.keys[static_cast<int>(BattleKey::Fire)] = {41, 44};
+  WebKeyTranslator fast(bindings, KeyRepeatRate{200, 2000});  // 0.2 s, then 20 a second
+  fast.keyDown(keyForDomCode("Space"), " ", kNone, false, 0, buffer);
+  EXPECT_EQ(fast.nextRepeatNs(), 200 * kMs);
+  fast.repeatDue(200 * kMs, buffer);
+  EXPECT_EQ(fast.nextRepeatNs(), 250 * kMs);
+  EXPECT_EQ(takeAll(buffer), (std::vector<machine::Key>{machine::Key{27, 1}, machine::Key{27, 1}}));
+
   // Losing the page lets go of the held key.
-  keys.keyDown("Digit5", "5", kNone, false, 0, buffer);
+  keys.keyDown(keyForDomCode("Digit5"), "5", kNone, false, 0, buffer);
   keys.releaseAll();
   EXPECT_EQ(keys.nextRepeatNs(), INT64_MAX);
 }

@@ -50,7 +50,10 @@ class BrowserKeys(OnePage):
         self.assertEqual(b.js("return document.activeElement.id"), "pause")
         for name in ("Up", "7", "Backspace", "Escape"):
             self.assertTrue(self.press(name), "%s is kept from the browser" % name)
-        # The page's own keys, each pressed twice to undo it.
+        # Ctrl+L took the keyboard to the address bar for a moment, which pauses the page while
+        # it lasts: the page's own keys, each pressed twice to undo it, once it is back.
+        b.wait_for(lambda: b.js("return document.hasFocus()") and b.driver.title == "KORVALEN",
+                   5, "the keyboard back on the page")
         for name, modifiers in (("Pause", 0), ("m", CONTROL)):
             self.assertTrue(self.press(name, modifiers), "%s, the page's, is kept" % name)
             self.press(name, modifiers)

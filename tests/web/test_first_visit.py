@@ -1,7 +1,7 @@
 """A first visit: the module's fetch begins with the page (its preload); the start panel shows the
 keys and holds the program at its first picture until a key, which starts the sound and is not
-the game's; paused, nothing covers the picture; and a page whose module or glue cannot be loaded
-says which and why, with a way to try again."""
+the game's; paused, PAUSED shows in the picture and nothing of the page covers it; and a page
+whose module or glue cannot be loaded says which and why, with a way to try again."""
 
 import os
 import shutil
@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 from harness import browser, x_session
-from web_pictures import OnePage
+from web_pictures import OnePage, message_shows
 
 
 class FirstVisit(OnePage):
@@ -40,11 +40,12 @@ class FirstVisit(OnePage):
                          ".filter((e) => e.name.endsWith('.wasm')).map((e) => e.initiatorType)")
         self.assertEqual(initiator, ["link"], "fetched once, by the preload")
 
-    def test_3_paused_nothing_covers_the_picture(self):
+    def test_3_paused_the_picture_says_so_and_nothing_covers_it(self):
         b = self.browser
         b.key("Pause")
         b.wait_for(lambda: b.driver.title == "KORVALEN (paused)", 5, "the pause")
-        self.assertEqual(b.driver.find_element("id", "status").text, "Paused")
+        b.wait_for(lambda: message_shows(b.picture(), 0, "PAUSED"), 5, "PAUSED in the picture")
+        self.assertEqual(b.driver.find_element("id", "status").text, "")
         covering = b.js("const r = document.getElementById('screen').getBoundingClientRect();"
                         "const hits = [];"
                         "for (let y = 0.05; y < 1; y += 0.15) for (let x = 0.05; x < 1; x += 0.15)"
@@ -53,6 +54,8 @@ class FirstVisit(OnePage):
                         "return hits.filter((id) => id !== 'screen');")
         self.assertEqual(covering, [])
         b.key("Pause")
+        b.wait_for(lambda: b.picture() in [b.picture(phase) for phase in range(4)], 5,
+                   "the machine's own picture again")
         self.assertEqual(b.console_problems(), [])
 
 

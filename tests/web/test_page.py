@@ -5,7 +5,8 @@ plays a battle iteration for iteration as the runner does, and sounds the speake
 import unittest
 
 from harness import browser
-from web_pictures import OnePage, clock_text, differences, headless_pictures
+from web_pictures import (OnePage, clock_text, differences, headless_pictures, kept_settings,
+                          message_shows, outside_messages)
 
 
 class PageAndMenus(OnePage):
@@ -79,7 +80,8 @@ class PageAndMenus(OnePage):
         _, first = headless_pictures(*lines[:12], "iterations 1", "screen first.ppm")
         self.assertTrue(any(differences(p, first["first.ppm"]) == 0 for p in drawn),
                         "the battlefield after the set-up and one iteration")
-        self.same_as_runner(shown, runner["paused.ppm"],
+        self.assertTrue(message_shows(shown, 0, "PAUSED"), "PAUSED over the battle")
+        self.same_as_runner(outside_messages(shown), outside_messages(runner["paused.ppm"]),
                             "the battle, its cursor moved, at iteration %d" % paused_at)
 
     def test_4_a_hidden_page_stands_still_and_goes_on_when_shown(self):
@@ -106,31 +108,31 @@ class PageAndMenus(OnePage):
 
     def test_5_the_sound_buttons_and_keys_change_the_settings_kept_in_local_storage(self):
         b = self.browser
-        settings = "return JSON.parse(localStorage.getItem('korvalen.settings'))"
+        settings = lambda: kept_settings(b)[1]  # noqa: E731
         b.driver.find_element("id", "quieter").click()
         b.driver.find_element("id", "quieter").click()
-        self.assertEqual(b.js(settings)["volume"], 80)
+        self.assertEqual(settings()["volume"], 80)
         b.key("m", modifiers=2)  # Ctrl+M: the host's, never the game's
-        self.assertEqual((b.js(settings)["volume"], b.js(settings)["muted"]), (80, True))
+        self.assertEqual((settings()["volume"], settings()["muted"]), (80, True))
         self.assertEqual(b.driver.find_element("id", "sound").text, "Sound off")
         # A new visit starts from them.
         b.open(self.server.url)
         self.assertEqual(b.driver.find_element("id", "volume").text, "80 %")
         self.assertEqual(b.driver.find_element("id", "sound").text, "Sound off")
         b.driver.find_element("id", "louder").click()
-        self.assertEqual((b.js(settings)["volume"], b.js(settings)["muted"]), (90, False))
+        self.assertEqual((settings()["volume"], settings()["muted"]), (90, False))
 
     def test_6_full_screen_by_the_button_and_back_by_f11_which_the_game_never_sees(self):
         b = self.browser
-        settings = "return JSON.parse(localStorage.getItem('korvalen.settings'))"
+        settings = lambda: kept_settings(b)[1]  # noqa: E731
         full = "return document.fullscreenElement !== null"
         keys = len(b.js("return korvalenPage.keysNotedAt()"))
         b.driver.find_element("id", "full").click()
         b.wait_for(lambda: b.js(full), 5, "full screen")
-        b.wait_for(lambda: b.js(settings)["fullscreen"], 5, "the setting kept")
+        b.wait_for(lambda: settings()["fullscreen"], 5, "the setting kept")
         b.key("F11")
         b.wait_for(lambda: not b.js(full), 5, "the window again")
-        b.wait_for(lambda: not b.js(settings)["fullscreen"], 5, "the setting kept")
+        b.wait_for(lambda: not settings()["fullscreen"], 5, "the setting kept")
         self.assertEqual(len(b.js("return korvalenPage.keysNotedAt()")), keys)
 
 

@@ -2,7 +2,8 @@
 arrows sit under the left thumb and fire and the answers under the right, beside a picture at
 least 280 px tall; held upright (390 x 844) nothing is cut off and the picture is at least 370 px
 wide; every button is on the screen and at least 44 px each way; the controls neither zoom on a
-double tap, nor select their text, nor bring up a long-press menu; a tap starts the page."""
+double tap, nor select their text, nor bring up a long-press menu; a tap starts the page; the
+settings panel, open, has room beside the picture and controls as large."""
 
 import unittest
 
@@ -23,9 +24,11 @@ const picture = { left: c.left + (c.width - width) / 2, top: c.top + (c.height -
                   width, height };
 picture.right = picture.left + width;
 picture.bottom = picture.top + height;
-const buttons = [...document.querySelectorAll("button")].filter(shown).map((e) => {
+const controls = "button, #settings select, #settings label";
+const buttons = [...document.querySelectorAll(controls)].filter(shown).map((e) => {
   const s = getComputedStyle(e);
-  return { name: e.id || e.dataset.code, box: box(e), touchAction: s.touchAction,
+  return { name: e.id || e.dataset.code || e.textContent.trim(), box: box(e),
+           touchAction: s.touchAction,
            userSelect: s.userSelect || s.webkitUserSelect };
 });
 const others = ["status", "volume"].map((id) => ({ name: id, box: box(document.getElementById(id)) }));
@@ -127,7 +130,19 @@ class Phone(OnePage):
         self.assertGreaterEqual(picture["width"], 370)
         print("upright: the picture %.0f x %.0f" % (picture["width"], picture["height"]))
 
-    def test_4_a_long_press_on_the_controls_brings_no_menu(self):
+    def test_4_upright_the_settings_panel_has_room_and_controls_to_touch(self):
+        b = self.browser
+        b.driver.find_element("id", "settings-toggle").click()
+        try:
+            layout = self.layout(390, 844)
+            self.check_everything_on_the_screen(layout, "upright, the settings open")
+            for name in ("scale", "border", "add-fire", "default-up", "settings-close"):
+                self.button(layout, name)
+            self.assertGreater(layout["picture"]["width"], 0)
+        finally:
+            b.driver.find_element("id", "settings-close").click()
+
+    def test_5_a_long_press_on_the_controls_brings_no_menu(self):
         b = self.browser
         for selector in ("#pad button", "#bar button", "#screen"):
             prevented = b.js("const e = new MouseEvent('contextmenu', {bubbles: true, "

@@ -13,7 +13,7 @@ import zlib
 
 from harness import browser, x_session
 from harness import runner as k
-from web_pictures import OnePage, differences, headless_pictures
+from web_pictures import OnePage, differences, headless_pictures, message_shows, outside_messages
 
 # The share of the picture's 64,000 pixels that may differ at the end of a playback: the page and
 # the runner may stop an iteration apart.
@@ -96,16 +96,20 @@ class Recordings(OnePage):
         self.assertTrue(b.js("return korvalenPage.playing()"))
         b.start()
         self.assertEqual(self.status(), "Playing a recording")
+        b.wait_for(lambda: message_shows(b.picture(), 0, "PLAYBACK"), 5, "PLAYBACK shown")
         # The game's keys do nothing; the page's own pause holds the playback and lets it go.
         for name in ("Escape", "Left", "7", "Enter", "n"):
             b.key(name)
         b.key("Pause")
         b.wait_for(lambda: b.driver.title == "KORVALEN (paused)", 5, "the pause")
+        b.wait_for(lambda: message_shows(b.picture(), 1, "PAUSED"), 5, "PAUSED under PLAYBACK")
         heads = b.js("return korvalenPage.iterationHeads()")
         x_session.holds(lambda: b.js("return korvalenPage.iterationHeads()") == heads, 0.5,
                         "the playback ran on while paused")
         b.key("Pause")
-        self.assert_close(self.play_to_the_end(), self.last_picture, "the link's playback")
+        last = self.play_to_the_end()
+        self.assertFalse(message_shows(last, 0, "PLAYBACK"), "the end as the recording left it")
+        self.assert_close(last, self.last_picture, "the link's playback")
         self.assertIsNone(b.js("return korvalenPage.lastSession()"),
                           "a playback is not kept as the last session")
         self.assertEqual(b.console_problems(), [])
@@ -157,7 +161,8 @@ class Recordings(OnePage):
         self.assertTrue(text.startswith("korvalen-recording 1\nprogram korvalen "), text)
         self.assertEqual(text.count("\nend "), 1, "ends where the session stands")
         self.assertEqual(text.count("\nkey "), 8, text)
-        self.assert_close(runner_picture_of(text), shown, "the page's session in the runner")
+        self.assert_close(outside_messages(runner_picture_of(text)), outside_messages(shown),
+                          "the page's session in the runner")
         type(self).session = text
         type(self).session_picture = shown
 
@@ -181,7 +186,8 @@ class Recordings(OnePage):
             f.write(self.session)
         b.driver.find_element("id", "open-file").send_keys(path)
         b.wait_for(lambda: b.js("return korvalenPage.playing()"), 5, "the file playing")
-        self.assert_close(self.play_to_the_end(), self.session_picture, "the file's playback")
+        self.assert_close(outside_messages(self.play_to_the_end()),
+                          outside_messages(self.session_picture), "the file's playback")
         self.assertEqual(b.js("return korvalenPage.lastSession()"), self.session,
                          "the session left for the file was kept as it stood")
 

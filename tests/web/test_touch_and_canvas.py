@@ -5,7 +5,7 @@ go away when asked), and they type, move the cursor and fire as the keyboard doe
 import unittest
 
 from harness import browser
-from web_pictures import OnePage, clock_text, differences, headless_pictures
+from web_pictures import OnePage, clock_text, differences, headless_pictures, outside_messages
 
 SCALE = 2
 
@@ -104,8 +104,8 @@ class TouchPad(OnePage):
         lines += ["iterations %d" % (paused_at + 1 - head), "state paused.json",
                   "screen paused.ppm"]
         run, runner = headless_pictures(*lines)
-        self.assertEqual(differences(shown, runner["paused.ppm"]), 0,
-                         "the battle at iteration %d" % paused_at)
+        self.assertEqual(differences(outside_messages(shown), outside_messages(runner["paused.ppm"])),
+                         0, "the battle at iteration %d" % paused_at)
         self.assertEqual(b.console_problems(), [])
 
 

@@ -1,7 +1,9 @@
 // The page's side of the web host (host/web/web_host.cpp, web_session.cpp): it loads the module,
-// hands it the page's events as numbers, puts the rows the module scaled on the canvas, plays
-// the speaker through Web Audio, keeps the settings and the last session in local storage, and
-// plays recordings (a file, or a link). Everything the game does is in the module.
+// hands it the page's events as numbers (keys, buttons, gamepads, the settings panel), puts the
+// rows the module scaled on the canvas, plays the speaker through Web Audio, keeps the last
+// session in local storage, and plays recordings (a file, or a link). Everything the game does,
+// and what the player's keys and buttons do to the pause, the sound and the settings, is in the
+// module.
 "use strict";
 
 (() => {
@@ -12,9 +14,13 @@
   const startPanel = $("start");
   const testing = new URLSearchParams(location.search).has("test");
 
-  // What korvalen_key_down answers (host::KeyUse).
-  const Use = { Browser: 0, Game: 1, Shared: 2, FullScreen: 3, Pause: 4, Mute: 5 };
-  const kSettingsKey = "korvalen.settings";
+  // What korvalen_key_down answers: host::KeyUse, with a host key's host::HostAction times 256.
+  const Use = { Browser: 0, Game: 1, Shared: 2, Host: 3 };
+  const Action = { None: 0, ToggleFullScreen: 1, TogglePause: 2, ToggleMute: 3, VolumeDown: 4,
+                   VolumeUp: 5 };
+  // The settings of earlier pages, in a form of their own; the settings are now the window's
+  // TOML text (host/web/local_storage_settings_store.cpp), and these are dropped.
+  const kOldSettingsKey = "korvalen.settings";
   const kLastSessionKey = "korvalen.last-session";
   const kLastSessionStartKey = "korvalen.last-session.start";
   const kSpeakerRate = 48000;
@@ -69,7 +75,7 @@
   let audio = null;      // { context, node, wanted } once the player's first gesture started it
   let started = false;   // the player has started the page (the start panel is gone)
   let failed = false;    // the module could not load
-  let codes = null;      // event.code -> its number, read from the module once
+  let codes = null;      // event.code -> its USB usage, read from the module once
   let keyNames = null;   // event.key -> its number
   let canvasSize = [canvas.width, canvas.height];
   let lastSessionInMemory = null;  // the last session, when the storage would not take it
@@ -137,11 +143,13 @@
         if (audio !== null) setAudioWanted(true);  // a new host starts with its audio running
         r.module._korvalen_resize(r.host, canvasSize[0], canvasSize[1]);
         if (document.hidden) r.module._korvalen_set_hidden(r.host, 1);
+        // A page opens out of full screen, whatever the last one kept.
+        r.module._korvalen_set_full_screen(r.host, document.fullscreenElement ? 1 : 0);
+        showSettings();
       },
       holdsStart: () => !started,
-      loadSettings,
-      saveSettings,
       audioRate,
+      toggleFullScreen,
       blit(rgba, x, y, width, height, firstRow, endRow, borderRgb, whole, picture, pictureWidth) {
         if (live()) blit(r, rgba, x, y, width, height, firstRow, endRow, borderRgb, whole, picture,
                          pictureWidth);
@@ -203,7 +211,7 @@
     codes = new Map();
     keyNames = new Map();
     for (let n = 1, name; (name = module._korvalen_dom_code_name(n)) !== 0; ++n) {
-      codes.set(module.UTF8ToString(name), n);
+      codes.set(module.UTF8ToString(name), module._korvalen_dom_code_usage(n));
     }
     for (let n = 1, name; (name = module._korvalen_dom_key_name(n)) !== 0; ++n) {
       keyNames.set(module.UTF8ToString(name), n);
@@ -218,14 +226,14 @@
     $("pause").textContent = paused ? "Resume" : "Pause";
     $("pause").hidden = r !== null && r.ended;
     document.title = paused ? "KORVALEN (paused)" : "KORVALEN";
+    listenForPads(started && r !== null && !r.ended && !r.paused);
     if (noticeTimer !== null) return;  // a notice stands until its time is up
     let state = "";
+    // A pause shows in the picture (the module draws PAUSED over it), never over it here.
     if (r !== null && r.ended) {
       state = r.endText;
     } else if (r !== null && r.playback !== null) {
-      state = paused ? "Paused: playing a recording" : "Playing a recording";
-    } else if (paused) {
-      state = "Paused";
+      state = "Playing a recording";
     }
     $("status").textContent = state;
   }
@@ -349,6 +357,7 @@
     again.hidden = false;
     setAudioWanted(false);
     showState();
+    showSettings();
     if (!pad.contains(document.activeElement)) again.focus();
   }
 
@@ -391,31 +400,108 @@
     }
   }
 
-  // --- settings -------------------------------------------------------------------------------
+  // --- the settings panel ---------------------------------------------------------------------
 
-  function loadSettings() {
-    const defaults = { volume: 100, muted: false, fullscreen: false, scale: "sharp",
-                       border: "colour", pause_on_focus_loss: true };
-    let s = defaults;
-    try {
-      const text = localStorage.getItem(kSettingsKey);
-      if (text !== null) s = Object.assign({}, defaults, JSON.parse(text));
-    } catch (error) {
-      console.warn("korvalen: the settings in local storage cannot be read; defaults for now");
-      s = defaults;
+  // What the panel sets, numbered as the module numbers them (korvalen_setting).
+  const Setting = { Scale: 0, Border: 1, PauseOnFocusLoss: 2 };
+  const kScales = ["sharp", "integer", "smooth"];  // host::ScaleMode
+  const kBorders = ["colour", "black"];            // host::BorderMode
+  const kBattleKeys = ["up", "down", "left", "right", "fire"];  // host::BattleKey
+  let picking = null;  // { battleKey, button } while the panel waits for a key to bind
+
+  const runningHost = () => run !== null && run.host !== 0 && !run.ended && !run.dead ? run : null;
+
+  // The panel shows the settings of the program that runs; with none running it has nothing to
+  // change, and says so.
+  function showSettings() {
+    const r = runningHost();
+    const panel = $("settings");
+    for (const control of panel.querySelectorAll("select, input, button:not(#settings-close)")) {
+      control.disabled = r === null;
     }
-    const volume = Number.isInteger(s.volume) ? Math.min(Math.max(s.volume, 0), 100) : 100;
-    const scale = { sharp: 0, integer: 1, smooth: 2 }[s.scale] ?? 0;
-    const border = s.border === "black" ? 1 : 0;
-    return volume | (s.muted === true) << 8 | (s.fullscreen === true) << 9 | scale << 10 |
-           border << 12 | (s.pause_on_focus_loss !== false) << 13;
+    $("settings-idle").hidden = r !== null;
+    if (r === null) return;
+    const m = r.module;
+    $("scale").value = kScales[m._korvalen_setting(r.host, Setting.Scale)];
+    $("border").value = kBorders[m._korvalen_setting(r.host, Setting.Border)];
+    $("pause-on-focus-loss").checked = m._korvalen_setting(r.host, Setting.PauseOnFocusLoss) === 1;
+    kBattleKeys.forEach((name, battleKey) => {
+      const names = [];
+      for (let i = 0, usage; (usage = m._korvalen_bound_key(r.host, battleKey, i)) !== 0; ++i) {
+        const named = m._korvalen_key_name(usage);
+        names.push(named !== 0 ? m.UTF8ToString(named) : "#" + usage);
+      }
+      $("keys-" + name).textContent = names.join(", ");
+    });
   }
 
-  function saveSettings(volume, muted, fullscreen, scale, border, pauseOnFocusLoss) {
-    const s = { volume, muted: !!muted, fullscreen: !!fullscreen,
-                scale: ["sharp", "integer", "smooth"][scale] ?? "sharp",
-                border: border ? "black" : "colour", pause_on_focus_loss: !!pauseOnFocusLoss };
-    try { localStorage.setItem(kSettingsKey, JSON.stringify(s)); } catch (error) { /* private */ }
+  function stopPicking() {
+    if (picking === null) return;
+    picking.button.textContent = "Add a key";
+    picking.button.setAttribute("aria-pressed", "false");
+    picking = null;
+  }
+
+  // The key that the panel waits for: bound to the battle key asked for. Esc gives up the wait
+  // (it is fire's own key, which Default gives back), and Tab goes on to the next control, as the
+  // page's focus key.
+  function takePickedKey(event) {
+    const r = runningHost();
+    const usage = codes.get(event.code) ?? 0;
+    const battleKey = picking.battleKey;
+    stopPicking();
+    if (event.code === "Tab") return;
+    event.preventDefault();
+    event.stopPropagation();
+    if (r !== null && usage !== 0 && event.code !== "Escape") {
+      r.module._korvalen_bind_key(r.host, battleKey, usage);
+    }
+    showSettings();
+  }
+
+  function bindSettings() {
+    const panel = $("settings");
+    const showPanel = (shown) => {
+      panel.hidden = !shown;
+      document.body.classList.toggle("settings-shown", shown);
+      $("settings-toggle").setAttribute("aria-expanded", shown ? "true" : "false");
+      if (!shown) stopPicking();
+      showSettings();
+      if (shown) $("scale").focus();
+    };
+    $("settings-toggle").addEventListener("click", () => showPanel(panel.hidden));
+    $("settings-close").addEventListener("click", () => {
+      showPanel(false);
+      canvas.focus();
+    });
+    const choose = (setting, value) => {
+      const r = runningHost();
+      if (r !== null) r.module._korvalen_choose_setting(r.host, setting, value);
+      showSettings();
+    };
+    $("scale").addEventListener("change",
+                                () => choose(Setting.Scale, kScales.indexOf($("scale").value)));
+    $("border").addEventListener("change",
+                                 () => choose(Setting.Border, kBorders.indexOf($("border").value)));
+    $("pause-on-focus-loss").addEventListener(
+        "change", () => choose(Setting.PauseOnFocusLoss, $("pause-on-focus-loss").checked ? 1 : 0));
+    kBattleKeys.forEach((name, battleKey) => {
+      const add = $("add-" + name);
+      add.addEventListener("click", () => {
+        const again = picking !== null && picking.battleKey === battleKey;
+        stopPicking();
+        if (again) return;
+        picking = { battleKey, button: add };
+        add.textContent = "Press a key\u2026";
+        add.setAttribute("aria-pressed", "true");
+      });
+      $("default-" + name).addEventListener("click", () => {
+        stopPicking();
+        const r = runningHost();
+        if (r !== null) r.module._korvalen_bind_key(r.host, battleKey, 0);
+        showSettings();
+      });
+    });
   }
 
   // --- sound ----------------------------------------------------------------------------------
@@ -492,7 +578,8 @@
            (event.metaKey ? 8 : 0);
   }
 
-  function codeNumber(code) {
+  // event.code as the USB usage the module knows the key by, 0 for a key it has no name for.
+  function usageOf(code) {
     return codes.get(code) ?? 0;
   }
 
@@ -505,6 +592,7 @@
     return key.length === (character > 0xFFFF ? 2 : 1) ? character : 0;
   }
 
+  // Full screen on or off, as the module asks within the key's or button's event.
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
@@ -519,36 +607,45 @@
   function onKeyDown(event) {
     const r = run;
     if (r === null || r.host === 0 || r.dead || r.ended || codes === null) return;
-    // On one of the page's buttons (reached with Tab), Enter and Space press that button.
+    if (picking !== null) {
+      takePickedKey(event);
+      return;
+    }
+    // On one of the page's buttons (reached with Tab), Enter and Space press that button; in the
+    // settings panel every key is the panel's.
     if (event.target instanceof HTMLButtonElement && (event.key === "Enter" || event.key === " ") &&
         !event.altKey && !event.ctrlKey && !event.metaKey) {
       return;
     }
+    if ($("settings").contains(event.target)) return;
     if (testing) recorded.lastKeyMs = performance.now();
-    const code = codeNumber(event.code);
+    const usage = usageOf(event.code);
     const key = keyNumber(event.key);
     const modifiers = modifiersOf(event);
     if (!started) {
-      // Any key but the browser's starts the page; it is not the program's.
-      const use = r.module._korvalen_key_use(code, key, modifiers);
-      if (use === Use.Browser) return;
+      // Any key but the browser's starts the page; it is not the program's. A host key does what
+      // it does besides, but the pause key only starts it.
+      const answer = r.module._korvalen_key_use(r.host, usage, key, modifiers);
+      if ((answer & 0xFF) === Use.Browser) return;
       event.preventDefault();
       begin();
-      if (use === Use.FullScreen) toggleFullScreen();
-      if (use === Use.Mute) r.module._korvalen_toggle_mute(r.host);
+      const action = answer >> 8;
+      if (action !== Action.None && action !== Action.TogglePause) {
+        r.module._korvalen_act(r.host, action);
+      }
       return;
     }
     startAudio();
-    const use = r.module._korvalen_key_down(r.host, code, key, modifiers, event.repeat ? 1 : 0);
+    const use = r.module._korvalen_key_down(r.host, usage, key, modifiers, event.repeat ? 1 : 0) &
+                0xFF;
     if (use === Use.Browser || use === Use.Shared) return;
     event.preventDefault();
-    if (use === Use.FullScreen && !event.repeat) toggleFullScreen();
   }
 
   function onKeyUp(event) {
     const r = run;
     if (r === null || r.host === 0 || r.dead || r.ended || codes === null) return;
-    r.module._korvalen_key_up(r.host, codeNumber(event.code));
+    r.module._korvalen_key_up(r.host, usageOf(event.code));
   }
 
   function bindPad() {
@@ -571,13 +668,13 @@
         if (!held) return;
         held = false;
         button.classList.remove("held");
-        const r = run;
-        if (r !== null && r.host !== 0 && !r.ended) r.module._korvalen_key_up(r.host, codeNumber(code));
+        const r = runningHost();
+        if (r !== null) r.module._korvalen_key_up(r.host, usageOf(code));
       };
       button.addEventListener("pointerdown", (event) => {
         event.preventDefault();
-        const r = run;
-        if (r === null || r.host === 0 || r.ended || codes === null) return;
+        const r = runningHost();
+        if (r === null || codes === null) return;
         if (!started) {
           begin();
           return;
@@ -586,12 +683,81 @@
         button.setPointerCapture?.(event.pointerId);
         held = true;
         button.classList.add("held");
-        r.module._korvalen_key_down(r.host, codeNumber(code), keyNumber(key), 0, 0);
+        r.module._korvalen_key_down(r.host, usageOf(code), keyNumber(key), 0, 0);
       });
       button.addEventListener("pointerup", release);
       button.addEventListener("pointercancel", release);
       button.addEventListener("lostpointercapture", release);
     }
+  }
+
+  // --- gamepads ---------------------------------------------------------------------------------
+
+  // The browser tells of a gamepad only by its state: while one is connected, the page reads the
+  // pads once a frame and hands the module what changed. With none, nothing is read. While the
+  // page listens for pads at all, the browser itself looks for them 60 times a second (2.5 % of
+  // a core in headless Chromium): it listens only while the program plays, not before the start,
+  // paused (where a pad's presses count for nothing) or after the end.
+  const padsSeen = new Map();  // pad index -> { buttons: [pressed...], axes: [values...] }
+  let padPolling = false;
+  let padsListened = false;
+
+  function standardPads() {
+    let pads = [];
+    try {
+      pads = Array.from(navigator.getGamepads?.() ?? []);
+    } catch (error) { /* no gamepads for this page */ }
+    return pads.filter((pad) => pad && pad.connected !== false && pad.mapping === "standard");
+  }
+
+  function readPads() {
+    const pads = standardPads();
+    const r = runningHost();
+    const present = new Set();
+    for (const pad of pads) {
+      present.add(pad.index);
+      const seen = padsSeen.get(pad.index) ?? { buttons: [], axes: [] };
+      padsSeen.set(pad.index, seen);
+      pad.buttons.forEach((button, i) => {
+        const pressed = typeof button === "object" ? button.pressed : button > 0.5;
+        if (pressed === (seen.buttons[i] ?? false)) return;
+        seen.buttons[i] = pressed;
+        if (r === null) return;
+        r.module._korvalen_pad_button(r.host, pad.index, i, pressed ? 1 : 0);
+      });
+      pad.axes.forEach((value, i) => {
+        if (value === (seen.axes[i] ?? 0)) return;
+        seen.axes[i] = value;
+        if (r !== null) r.module._korvalen_pad_axis(r.host, pad.index, i, value);
+      });
+    }
+    for (const index of [...padsSeen.keys()]) {
+      if (present.has(index)) continue;
+      padsSeen.delete(index);
+      if (r !== null) r.module._korvalen_pad_gone(r.host, index);
+    }
+    padPolling = padsListened && pads.length > 0;
+    if (padPolling) requestAnimationFrame(readPads);
+  }
+
+  function pollPads() {
+    if (padPolling) return;
+    padPolling = true;
+    requestAnimationFrame(readPads);
+  }
+
+  function listenForPads(listen) {
+    if (listen === padsListened) return;
+    padsListened = listen;
+    for (const kind of ["gamepadconnected", "gamepaddisconnected"]) {  // a pad gone: let go
+      if (listen) {
+        window.addEventListener(kind, pollPads);
+      } else {
+        window.removeEventListener(kind, pollPads);
+      }
+    }
+    // Pads already connected are read again from where they stand.
+    if (listen && standardPads().length > 0) pollPads();
   }
 
   function bindCanvasSize() {
@@ -817,35 +983,31 @@
     };
     window.addEventListener("blur", () => focused(0));
     window.addEventListener("focus", () => focused(1));
-    const hostAction = (act) => () => {
-      const r = run;
-      if (r === null || r.host === 0 || r.ended) return;
-      if (!started) {
+    document.addEventListener("fullscreenchange", () => {
+      const r = runningHost();
+      if (r !== null) r.module._korvalen_set_full_screen(r.host, document.fullscreenElement ? 1 : 0);
+    });
+    // The buttons are the host keys' actions; the pause button before the start starts the page.
+    const button = (id, action) => $(id).addEventListener("click", () => {
+      const r = runningHost();
+      if (r === null) {
+        if (action === Action.ToggleFullScreen) toggleFullScreen();
+        return;
+      }
+      if (action === Action.TogglePause && !started) {
         begin();
         return;
       }
-      act(r);
-    };
-    document.addEventListener("fullscreenchange", () => {
-      const r = run;
-      if (r !== null && r.host !== 0 && !r.ended) {
-        r.module._korvalen_set_full_screen(r.host, document.fullscreenElement ? 1 : 0);
-      }
+      r.module._korvalen_act(r.host, action);
     });
-    $("pause").addEventListener("click", hostAction((r) => r.module._korvalen_toggle_pause(r.host)));
-    const soundAction = (act) => () => {
-      const r = run;
-      if (r !== null && r.host !== 0 && !r.ended) act(r);
-    };
-    $("sound").addEventListener("click", soundAction((r) => r.module._korvalen_toggle_mute(r.host)));
-    $("quieter").addEventListener("click",
-                                  soundAction((r) => r.module._korvalen_step_volume(r.host, -1)));
-    $("louder").addEventListener("click",
-                                 soundAction((r) => r.module._korvalen_step_volume(r.host, 1)));
-    $("full").addEventListener("click", toggleFullScreen);
+    button("pause", Action.TogglePause);
+    button("sound", Action.ToggleMute);
+    button("quieter", Action.VolumeDown);
+    button("louder", Action.VolumeUp);
+    button("full", Action.ToggleFullScreen);
     // The buttons take no focus from a click, so that Enter and Space go on going to the game;
     // Tab still reaches them.
-    for (const button of document.querySelectorAll("#bar button")) {
+    for (const button of document.querySelectorAll("#bar button, #settings button")) {
       button.addEventListener("mousedown", (event) => event.preventDefault());
     }
     // No long-press menu on the picture and the controls.
@@ -853,6 +1015,7 @@
       element.addEventListener("contextmenu", (event) => event.preventDefault());
     }
     bindPad();
+    bindSettings();
     bindCanvasSize();
     bindRecordings();
   }
@@ -920,6 +1083,7 @@
   // --- the start --------------------------------------------------------------------------
 
   async function boot() {
+    try { localStorage.removeItem(kOldSettingsKey); } catch (error) { /* no storage */ }
     bindPage();
     let playback = null;
     const play = location.hash.match(/^#play=(.*)$/s);

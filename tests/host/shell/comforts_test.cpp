@@ -24,6 +24,7 @@ enum class In : std::uint8_t {
   Screenshot,  // screenshotTaken(flag: saved)
   KeyDown,     // keyChanged(usage `value`, down)
   KeyUp,       // keyChanged(usage `value`, up)
+  Chosen,      // chosen(the settings with the volume `value`, the scale integer)
   Look,        // no input: only what shows at that time
 };
 
@@ -110,6 +111,12 @@ ComfortEffects feed(Comforts& comforts, const Step& step) {
     case In::KeyDown:
     case In::KeyUp:
       return comforts.keyChanged(static_cast<KeyUsage>(step.value), step.input == In::KeyDown, at);
+    case In::Chosen: {
+      Settings s = comforts.settings();
+      s.volume = step.value;
+      s.scale = ScaleMode::Integer;
+      return comforts.chosen(s);
+    }
     case In::Look:
       break;
   }
@@ -198,6 +205,13 @@ TEST(Comforts, everyHostsRulesAsInputsAndEffects) {
            {In::Placed, 960, 30, "K", "SCREENSHOT FAILED", 100, false, false, 2020},
            {In::Placed, 960, 40, "", "SCREENSHOT FAILED", 100, false, false, 2020},
            {In::Act, A(HostAction::Quit), 50, "Q", "SCREENSHOT FAILED", 100, false, false, 2020},
+       }},
+      {"settings chosen in a host's own options: kept, the gain set where it changed",
+       startingWith(100),
+       {
+           {In::Chosen, 100, 0, "K", "", 100, false, false},
+           {In::Chosen, 100, 10, "", "", 100, false, false},  // the same again: nothing
+           {In::Chosen, 50, 20, "KG", "", 50, false, false},
        }},
       {"a playback: PLAYBACK all along, over the others",
        startingWith(100),
