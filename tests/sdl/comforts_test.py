@@ -353,6 +353,7 @@ def scenario_pause(korvalen, headless, xvfb, state):
               f"{len(log.pauses)} pauses and {len(log.resumes)} resumes in the frame log, "
               f"wanted {pauses}")
         problems = []
+        resumed_late = False
         for n, ((paused_at, resumed_at), (between, across)) in enumerate(
                 zip(zip(log.pauses, log.resumes), log.pauses_in_order())):
             if resumed_at != paused_at:
@@ -371,6 +372,7 @@ def scenario_pause(korvalen, headless, xvfb, state):
             if state != "menu" and (late_ms is None or late_ms >= PAUSE_S * 1000 / 3):
                 problems.append(f"the wait across the pause ended {late_ms} ms after its "
                                 "deadline")
+            resumed_late |= late_ms is not None and late_ms > DEVICE_BUFFER_MS
             print(f"{state}: pause {n + 1} of {PAUSE_S} s; the wait across it ended "
                   f"{late_ms or 0:.2f} ms after its deadline on the program's clock")
         if state == "title":
@@ -399,7 +401,7 @@ def scenario_pause(korvalen, headless, xvfb, state):
                                     f"then a new grid begun {late_ms:.1f} ms late")
         if state == "tone":
             try:
-                check_sound_joins(session.game.audio_file)
+                check_sound_joins(session.game.audio_file, resumed_late)
             except TestFailure as failure:
                 problems.append(str(failure))
         check(not problems, "; ".join(problems))
@@ -426,7 +428,12 @@ def tone_changes(samples, first, last, rate):
     return changes
 
 
-def check_sound_joins(audio_file, rate=48000):
+# The audio device's buffer: a program that queues its next tone later than this after its
+# time may find the sound before it played out.
+DEVICE_BUFFER_MS = 512 / 48000 * 1000
+
+
+def check_sound_joins(audio_file, resumed_late=False, rate=48000):
     """The beeps of a full number line sound back to back, a clock tick each; a pause in them
     leaves a run of silence, the longest, and joins the sound on where it stood: with the
     silence taken out, every change of tone after the pause falls a whole number of ticks
@@ -434,7 +441,10 @@ def check_sound_joins(audio_file, rate=48000):
     device buffer (10 ms) would show. Any other silence is the program, late on a busy
     machine (a sanitizer build's first picture after the resume above all), queueing its next
     tone after the last has ended: the sound then starts afresh there, and the join is measured
-    within the sound around the pause."""
+    within the sound around the pause. When that lateness falls at the resume itself
+    (`resumed_late`: the wait across the pause ended later than a device buffer's worth), the
+    sound after the pause may start afresh within the silence, and its changes are measured
+    from the first of them: the join is not measured, the sound on each side still is."""
     samples = sound_analysis.read_f32(audio_file)
     loud = [i for i, x in enumerate(samples) if abs(x) > 1e-3]
     check(loud, "no sound recorded")
@@ -457,12 +467,16 @@ def check_sound_joins(audio_file, rate=48000):
     check(after, "no change of tone after the pause")
     offsets = []
     for change in changes:
-        played = change - start - (silence if change > gap_end else 0)
+        if change > gap_end:
+            played = change - after[0] if resumed_late else change - start - silence
+        else:
+            played = change - start
         offsets.append((played / tick - round(played / tick)) * tick / rate * 1000)
     worst = max(offsets, key=abs)
     print(f"{len(changes)} changes of tone around a pause of {silence / rate:.3f} s of silence, "
           f"{len(after)} after it; {len(others)} other silences; at most {worst:+.2f} ms off "
-          "the ticks of a run without the pause")
+          "the ticks of a run without the pause"
+          f"{' (resumed late: after it, from its first change)' if resumed_late else ''}")
     check(abs(worst) < 2.0, f"a change of tone {worst:+.2f} ms off the ticks: samples lost or "
           "repeated across the pause")
 
