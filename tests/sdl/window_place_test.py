@@ -119,18 +119,23 @@ def scenario_too_large(korvalen, xvfb, config):
     write_window(config, 0, 0, 2880, 2160)
     game = start(korvalen, xvfb, config)
     try:
+        # The window manager may show the frame elsewhere before the program's own place
+        # arrives (on a busy machine long enough to be seen): the frame is waited for until it
+        # fits and stands centred, and then checked for the rest.
         def fitted():
             got = framed(game)
-            return got if got and fits_the_screen(got[0]) and got[1][2:] != (2880, 2160) else None
-        frame, inside = wait_for(fitted, SETTLE_S, f"the window to fit, last {game.frame()}")
+            if not got or not fits_the_screen(got[0]) or got[1][2:] == (2880, 2160):
+                return None
+            x, y, width, height = got[0]
+            right, bottom = SCREEN_SIZE[0] - x - width, SCREEN_SIZE[1] - y - height
+            return got if abs(x - right) <= 1 and abs(y - bottom) <= 1 else None
+        frame, inside = wait_for(fitted, SETTLE_S,
+                                 f"the window to fit, centred; last {game.frame()}")
         width, height = inside[2:]
         check(width * 3 == height * 4, f"the window is {width} x {height}, not 4:3")
         # The largest: one more step of 4 x 3 would not fit.
         check(frame[2] + 4 > SCREEN_SIZE[0] or frame[3] + 3 > SCREEN_SIZE[1],
               f"the frame {frame} is not the largest 4:3 that fits")
-        left, right = frame[0], SCREEN_SIZE[0] - frame[0] - frame[2]
-        top, bottom = frame[1], SCREEN_SIZE[1] - frame[1] - frame[3]
-        check(abs(left - right) <= 1 and abs(top - bottom) <= 1, f"the frame {frame} is off centre")
         print(f"a kept 2880 x 2160 opened as {width} x {height}, the frame at {frame}")
         close_window(game)
     finally:
