@@ -194,7 +194,14 @@ def scenario_interrupted(args, model, xvfb, places):
             record_typed_12(game, reader, model)
             game.proc.stdin.write("\x03")  # Ctrl+C typed in the prompt's window
             game.proc.stdin.flush()
-            check_exit(game, "Ctrl+C in the prompt")
+            # The status is the prompt's, not the game's: cmd gives up its wait at Ctrl+C, and
+            # Wine at times ends it by force (137) while the game ends its own way. That the
+            # game ended at once and whole is in the time and the recording.
+            status, seconds = game.wait_exit(10)
+            check(seconds < EXIT_SECONDS, f"Ctrl+C in the prompt took {seconds:.2f} s to end "
+                  "the game")
+            print(f"Ctrl+C in the prompt: the game ended after {seconds:.2f} s (the prompt's "
+                  f"status {status})")
         lines = check_whole_recording(record, model)
         print(f"Ctrl+C in the prompt: a whole recording of {lines} lines")
 
