@@ -9,7 +9,7 @@ from the g++ and the clang builds at -O0 and at -O2, and from five runs in a row
     scripts/determinism --pixels RUNNER...  the same, the PNG files by their decoded pixels (for
                                           runners whose PNG encoders differ, e.g. older builds)
 
-The first runner is the reference; it also plays the won game (tests/harness/winning_player.py)
+The first runner is the reference; it also plays the won game (tools/harness/winning_player.py)
 that the other runners replay. Every script writes its state every 100 main-loop iterations
 and after every key wait, so a difference is reported with the first iteration at which any
 field differs, and the field. Prints one line a runner and exits 1 on any difference.

@@ -39,7 +39,7 @@ grep -q '^Categories=Game;ArcadeGame;$' "$work/root/usr/share/applications/$app.
 warnings=$(man --warnings -l "$work/root/usr/share/man/man6/korvalen.6.gz" 2>&1 >/dev/null)
 [[ -z "$warnings" ]] || fail "man page warnings: $warnings"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/$app.metainfo.xml" >/dev/null
-PYTHONPATH="$here/.." /usr/bin/python3 "$here/check_icons.py" "$work/root/usr/share/icons/hicolor"
+PYTHONPATH="$here/../../tools" /usr/bin/python3 "$here/check_icons.py" "$work/root/usr/share/icons/hicolor"
 copyright=$work/root/usr/share/doc/korvalen/copyright
 grep -q "^MIT License$" "$copyright" && grep -q "the KORVALEN developers" "$copyright" \
   || fail "the copyright file lacks the project's licence"
@@ -52,5 +52,5 @@ sudo_cmd=()
 "${sudo_cmd[@]}" dpkg -i "$deb" >/dev/null
 trap '"${sudo_cmd[@]}" dpkg -r korvalen >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 [[ -x /usr/games/korvalen ]] || fail "installed binary missing"
-PYTHONPATH="$here/.." /usr/bin/python3 "$here/start_installed.py" /usr/games/korvalen
+PYTHONPATH="$here/../../tools" /usr/bin/python3 "$here/start_installed.py" /usr/games/korvalen
 echo "installed and started: ok"
