@@ -354,6 +354,10 @@ def scenario_pause(korvalen, headless, xvfb, state):
               f"wanted {pauses}")
         problems = []
         resumed_late = False
+        # A program that queues its next tone later than the audio device's buffer after its
+        # time may find the sound before it played out.
+        rate, buffer_frames = log.audio
+        buffer_ms = buffer_frames / rate * 1000
         for n, ((paused_at, resumed_at), (between, across)) in enumerate(
                 zip(zip(log.pauses, log.resumes), log.pauses_in_order())):
             if resumed_at != paused_at:
@@ -372,7 +376,7 @@ def scenario_pause(korvalen, headless, xvfb, state):
             if state != "menu" and (late_ms is None or late_ms >= PAUSE_S * 1000 / 3):
                 problems.append(f"the wait across the pause ended {late_ms} ms after its "
                                 "deadline")
-            resumed_late |= late_ms is not None and late_ms > DEVICE_BUFFER_MS
+            resumed_late |= late_ms is not None and late_ms > buffer_ms
             print(f"{state}: pause {n + 1} of {PAUSE_S} s; the wait across it ended "
                   f"{late_ms or 0:.2f} ms after its deadline on the program's clock")
         if state == "title":
@@ -426,11 +430,6 @@ def tone_changes(samples, first, last, rate):
         t1, t2 = times[i] / rate, times[i + 1] / rate
         changes.append((0.5 + f1 * t1 - f2 * t2) / (f1 - f2) * rate)
     return changes
-
-
-# The audio device's buffer: a program that queues its next tone later than this after its
-# time may find the sound before it played out.
-DEVICE_BUFFER_MS = 512 / 48000 * 1000
 
 
 def check_sound_joins(audio_file, resumed_late=False, rate=48000):
